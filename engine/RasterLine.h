@@ -20,55 +20,47 @@ namespace qv {
 // out (a segment with a = b then has no pixel).
 void TraceLine(TPoint a, TPoint b, bool skipEnd, int32_t w, int32_t h, TSpanSink& sink);
 
-// The pixels TraceLine(a, b, false, ...) sets, row by row from a given row downward: on a row
-// of the segment the pixels x1 .. x2 - 1 (several for an x-major segment, else one), none
-// elsewhere. On the rows of an x-major segment with rise d over n columns, walked from its left
-// end, the columns i with floor((2 * i * d + n) / (2 * n)) = k form the range from
-// ceil((2 * n * k - n) / (2 * d)) to one before that of row k + 1 (d > 0; mirrored for d < 0),
-// so every row costs a step of one quotient.
+// The pixels TraceLine(a, b, false, ...) sets, row by row downward from a given row (or the
+// segment's first row, if that lies lower): on a row of the segment the pixels x1 .. x2 - 1
+// (several for an x-major segment, else one). On the rows of an x-major segment with rise d
+// over n columns, walked from its left end, the columns i with
+// floor((2 * i * d + n) / (2 * n)) = k form the range from ceil((2 * n * k - n) / (2 * d)) to one
+// before that of row k + 1 (d > 0; mirrored for d < 0), so every row costs a step of one quotient.
 class TLineRows {
  public:
   TLineRows() = default;  // no pixels
   TLineRows(TPoint a, TPoint b, int64_t y);
 
-  int64_t Y() const { return FY; }
-  int64_t Bottom() const { return FBottom; }  // the segment's lowest row
-  // The current row's columns x1 .. x2 - 1, unclipped; x1 >= x2 when there are none.
-  int64_t X1() const;
-  int64_t X2() const;
-  void Next();
-
-  // The same for the rows from the current one (which lies within the segment's rows) up to
-  // end - 1: span(y, x1, x2) for each, one loop for the segment's kind.
+  // Hands the rows from the current one up to end - 1 to span(y, x1, x2) (unclipped columns)
+  // and goes on; one loop for the segment's kind.
   template <typename F>
   void Rows(int64_t end, F&& span);
 
  private:
   enum TKind : uint8_t { lk_Column, lk_Rising, lk_Falling, lk_Flat };
   TKind FKind = lk_Flat;
-  int64_t FY = 0, FTop = 0, FBottom = -1;  // the current row and the segment's rows
-  int64_t FX0 = 0, FN = 0;                 // column of the walk's start and its length
-  int64_t FCurrent = 0;                    // the quotient of the current row (x-major)
+  int64_t FY = 0, FBottom = -1;  // the current row and the segment's lowest
+  int64_t FX0 = 0, FN = 0;       // column of the walk's start and its length
+  int64_t FCurrent = 0;          // the quotient of the current row (x-major)
   TFloorStep FStep;  // y-major: the column offset of the current row; x-major: the next row's
 };
 
-inline TLineRows::TLineRows(TPoint a, TPoint b, int64_t y) : FY(y) {
+inline TLineRows::TLineRows(TPoint a, TPoint b, int64_t y)
+    : FY(std::max<int64_t>(y, std::min(a.Y, b.Y))), FBottom(std::max(a.Y, b.Y)) {
   const int64_t dx = int64_t(b.X) - a.X, dy = int64_t(b.Y) - a.Y;
-  FTop = std::min(a.Y, b.Y);
-  FBottom = std::max(a.Y, b.Y);
   if (std::llabs(dx) < std::llabs(dy)) {  // y-major, walked down from the upper end
     const TPoint from = dy > 0 ? a : b;
     const int64_t n = std::llabs(dy), d = dy > 0 ? dx : -dx;
     FKind = lk_Column;
     FX0 = from.X;
-    FStep = TFloorStep(n, 2 * d, 2 * n, y - from.Y);
+    FStep = TFloorStep(n, 2 * d, 2 * n, FY - from.Y);
     return;
   }
   const TPoint from = dx >= 0 ? a : b;  // x-major, walked from the left end
   const int64_t n = std::llabs(dx), d = dx >= 0 ? dy : -dy;
   FX0 = from.X;
   FN = n;
-  const int64_t k = y - from.Y;
+  const int64_t k = FY - from.Y;
   if (d == 0) {
     FKind = lk_Flat;
   } else if (d > 0) {  // row k: from ceil((2nk - n) / 2d) = floor((2nk - n + 2d - 1) / 2d)
@@ -82,28 +74,6 @@ inline TLineRows::TLineRows(TPoint a, TPoint b, int64_t y) : FY(y) {
     FCurrent = FStep.Value();
     FStep.Next();
   }
-}
-
-inline int64_t TLineRows::X1() const {
-  if (FY < FTop || FY > FBottom) return 0;
-  switch (FKind) {
-    case lk_Column: return FX0 + FStep.Value();
-    case lk_Rising: return FX0 + std::max<int64_t>(FCurrent, 0);
-    case lk_Falling: return FX0 + std::max<int64_t>(FStep.Value() + 1, 0);
-    case lk_Flat: break;
-  }
-  return FX0;
-}
-
-inline int64_t TLineRows::X2() const {
-  if (FY < FTop || FY > FBottom) return 0;
-  switch (FKind) {
-    case lk_Column: return FX0 + FStep.Value() + 1;
-    case lk_Rising: return FX0 + std::min(FStep.Value() - 1, FN) + 1;
-    case lk_Falling: return FX0 + std::min(FCurrent, FN) + 1;
-    case lk_Flat: break;
-  }
-  return FX0 + FN + 1;
 }
 
 template <typename F>
@@ -128,16 +98,6 @@ inline void TLineRows::Rows(int64_t end, F&& span) {
     case lk_Flat:
       for (; FY < end; ++FY) span(FY, FX0, FX0 + FN + 1);
       return;
-  }
-}
-
-inline void TLineRows::Next() {
-  ++FY;
-  if (FKind == lk_Column) {
-    FStep.Next();
-  } else if (FKind != lk_Flat) {
-    FCurrent = FStep.Value();
-    FStep.Next();
   }
 }
 

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "Synthesis.h"
@@ -521,11 +523,21 @@ QV_AVX2 inline __m256i Pick16(const uint32_t* row, __m256i d, __m256i high) {
                             _mm256_permutevar8x32_epi32(hi, d), high);
 }
 
-// The source pixels of eight mapped points (lanes outside valid are not read), like
-// FetchPixels16: mostly picked from two rows' stretches of 16 pixels, else gathered. Lane 0 and
-// the last lane are in the run and in the frame.
+// The source pixels of eight mapped points (lanes outside valid are not read) by a gather.
+QV_AVX2 inline __m256i GatherPixels8(const uint32_t* src, int32_t W, int32_t H, __m256i X,
+                                     __m256i Y, __m256i valid) {
+  const __m256i index = _mm256_add_epi32(
+      _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_set1_epi32(H - 1), Y), _mm256_set1_epi32(W)), X);
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(src),
+                                     index, valid, 4);
+}
+
+// The same, with kGather false like FetchPixels16: mostly picked from two rows' stretches of 16
+// pixels, else gathered. Lane 0 and the last lane are in the run and in the frame.
+template <bool kGather>
 QV_AVX2 inline __m256i FetchPixels8(const uint32_t* src, int32_t W, int32_t H, uintptr_t ahead,
                                     __m256i X, __m256i Y, __m256i valid, __m256i lastLane) {
+  if constexpr (kGather) return GatherPixels8(src, W, H, X, Y, valid);
   const int32_t x0 = _mm256_cvtsi256_si32(X), y0 = _mm256_cvtsi256_si32(Y);
   const int32_t x1 = _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(X, lastLane));
   const int32_t y1 = _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(Y, lastLane));
@@ -545,13 +557,10 @@ QV_AVX2 inline __m256i FetchPixels8(const uint32_t* src, int32_t W, int32_t H, u
     const __m256i high = _mm256_cmpgt_epi32(d, _mm256_set1_epi32(7));
     return _mm256_blendv_epi8(Pick16(row1, d, high), Pick16(row0, d, high), on0);
   }
-  const __m256i index = _mm256_add_epi32(
-      _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_set1_epi32(H - 1), Y), _mm256_set1_epi32(W)), X);
-  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(src),
-                                     index, valid, 4);
+  return GatherPixels8(src, W, H, X, Y, valid);
 }
 
-template <TCoordKind kKind, bool kClamp>
+template <TCoordKind kKind, bool kClamp, bool kGather>
 QV_AVX2 void IntRun8(const TSynthesisFrame& f, const TTriSetup& s, int32_t y, int32_t xs,
                      int32_t xe, uint32_t* dstRow) {
   const __m256i vD = _mm256_set1_epi32(int32_t(s.D)), vDm1 = _mm256_set1_epi32(int32_t(s.D - 1));
@@ -596,8 +605,9 @@ QV_AVX2 void IntRun8(const TSynthesisFrame& f, const TTriSetup& s, int32_t y, in
     __m256i x1, y1, x2, y2;
     MappedPoints8<kClamp>(s.I1, A, B, maxX, maxY, x1, y1);
     MappedPoints8<kClamp>(s.I2, A, B, maxX, maxY, x2, y2);
-    const __m256i r = Blend8(FetchPixels8(f.Src1, f.W, f.H, ahead, x1, y1, valid, lastLane),
-                             FetchPixels8(f.Src2, f.W, f.H, ahead, x2, y2, valid, lastLane), wa, wb);
+    const __m256i r =
+        Blend8(FetchPixels8<kGather>(f.Src1, f.W, f.H, ahead, x1, y1, valid, lastLane),
+               FetchPixels8<kGather>(f.Src2, f.W, f.H, ahead, x2, y2, valid, lastLane), wa, wb);
     if (left == 8)
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(dstRow + x), r);
     else
@@ -679,15 +689,37 @@ struct TFetch16 {
   __m512i VW, MaxY;
 };
 
-// The source pixels of sixteen mapped points (lanes outside mask are not read). The points of a
-// group mostly lie on one or two source rows within 32 pixels of each other (99 % of the groups
-// of a real net): then the two rows' 32 pixels are loaded and the lanes picked from them, which
-// is several times faster than a gather; the points elsewhere are gathered. Lane 0 and the last
-// lane are in the run and in the frame.
+// The source pixels of sixteen mapped points (lanes outside mask are not read) by a gather.
+QV_AVX512 inline __m512i GatherPixels16(const TFetch16& f, const TPoints16& p, __mmask16 mask) {
+  const __m512i index =
+      _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(f.MaxY, p.Y), f.VW), p.X);
+  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, index, f.Src, 4);
+}
+
+// Rows are done from the top down: the rows the next rows will read lie a little lower in the
+// bottom-up buffers. Fetching them now hides the memory's latency. One line a group (from the
+// first point of the group; the next groups fetch the lines after it). An address outside the
+// buffer is only a hint, never read.
+QV_AVX512 inline void PrefetchAhead(const TFetch16& f, const TPoints16& p, int32_t offset) {
+  const uintptr_t at = uintptr_t(f.Src) +
+                       (uintptr_t(f.H - 1 - Lane0(p.Y)) * uintptr_t(f.W) + uintptr_t(Lane0(p.X) + offset)) * sizeof(uint32_t);
+  _mm_prefetch(reinterpret_cast<const char*>(at - f.Ahead), _MM_HINT_T0);
+}
+
+// The same, with kGather false picked where it can be: the points of a group mostly lie on one
+// or two source rows within 32 pixels of each other (99 % of the groups of a real net), so the
+// two rows' 32 pixels are loaded and the lanes picked from them; the points elsewhere are
+// gathered. On processors whose gathers are slow the picks take a fraction of their time. Lane 0
+// and the last lane are in the run and in the frame.
+template <bool kGather>
 QV_AVX512 __attribute__((always_inline)) inline __m512i FetchPixels16(const TFetch16& f,
                                                                       const TPoints16& p,
                                                                       __mmask16 mask,
                                                                       __m512i lastLane) {
+  if constexpr (kGather) {
+    PrefetchAhead(f, p, 0);
+    return GatherPixels16(f, p, mask);
+  }
   const int32_t y0 = Lane0(p.Y), x0 = Lane0(p.X);
   const int32_t y1 = Lane0(_mm512_permutexvar_epi32(lastLane, p.Y));
   const int32_t x1 = Lane0(_mm512_permutexvar_epi32(lastLane, p.X));
@@ -712,9 +744,7 @@ QV_AVX512 __attribute__((always_inline)) inline __m512i FetchPixels16(const TFet
                                                  _mm512_loadu_si512(row1 + 16));
     return _mm512_mask_blend_epi32(on0, v1, v0);
   }
-  const __m512i index =
-      _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(f.MaxY, p.Y), f.VW), p.X);
-  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, index, f.Src, 4);
+  return GatherPixels16(f, p, mask);
 }
 
 QV_AVX512 inline __m512i Blend16(__m512i a, __m512i b, __m512i wa, __m512i wb) {
@@ -768,7 +798,7 @@ QV_AVX512 inline TRowConsts16 RowConsts16(const TSynthesisFrame& f) {
 }
 
 // The run in 32-bit integers, sixteen pixels a time.
-template <TCoordKind kKind, bool kClamp = true>
+template <TCoordKind kKind, bool kClamp, bool kGather>
 QV_AVX512 __attribute__((always_inline)) inline void IntRun(const TRowConsts16& c,
                                                             const TTriSetup& s, int32_t y,
                                                             int32_t xs, int32_t xe,
@@ -810,9 +840,9 @@ QV_AVX512 __attribute__((always_inline)) inline void IntRun(const TRowConsts16& 
     const int32_t left = xe - x;
     const __mmask16 mask = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
     const __m512i lastLane = _mm512_set1_epi32(std::min(left, 16) - 1);
-    const __m512i p1 = FetchPixels16(
+    const __m512i p1 = FetchPixels16<kGather>(
         c.Fetch1, MappedPoints16<kClamp>(s.I1, A, B, c.MaxX, c.MaxY), mask, lastLane);
-    const __m512i p2 = FetchPixels16(
+    const __m512i p2 = FetchPixels16<kGather>(
         c.Fetch2, MappedPoints16<kClamp>(s.I2, A, B, c.MaxX, c.MaxY), mask, lastLane);
     _mm512_mask_storeu_epi32(dstRow + x, mask, Blend16(p1, p2, c.Wa, c.Wb));
   }
@@ -866,11 +896,12 @@ inline int32_t RunEnd(const uint32_t* row, int32_t x, int32_t W) {
 }
 template <TCoordKind>
 void FastRun(const TSynthesisFrame&, const TTriSetup&, int32_t, int32_t, int32_t, uint32_t*) {}
-template <TCoordKind, bool>
+template <TCoordKind, bool, bool>
 void IntRun8(const TSynthesisFrame&, const TTriSetup&, int32_t, int32_t, int32_t, uint32_t*) {}
 #endif
 
 std::atomic<int> gLevelLimit{vl_Avx512};
+std::atomic<int> gFetch{sf_Measured};
 
 // Whether the run xs .. xe - 1 of row y maps into both source frames without clamping: it does
 // inside the triangle's box when the box does.
@@ -879,15 +910,16 @@ inline bool MapsIntoFrame(const TTriSetup& s, int32_t y, int32_t xs, int32_t xe)
 }
 
 // A run of the integer path with AVX2.
+template <bool kGather>
 void IntRunOf8(const TSynthesisFrame& f, const TTriSetup& s, int32_t y, int32_t xs, int32_t xe,
                uint32_t* dstRow) {
   switch (s.Kind) {
     case ck_Plane:
       if (MapsIntoFrame(s, y, xs, xe))
-        return IntRun8<ck_Plane, false>(f, s, y, xs, xe, dstRow);
-      return IntRun8<ck_Plane, true>(f, s, y, xs, xe, dstRow);
-    case ck_Edge1Vertical: return IntRun8<ck_Edge1Vertical, true>(f, s, y, xs, xe, dstRow);
-    case ck_Edge2Vertical: return IntRun8<ck_Edge2Vertical, true>(f, s, y, xs, xe, dstRow);
+        return IntRun8<ck_Plane, false, kGather>(f, s, y, xs, xe, dstRow);
+      return IntRun8<ck_Plane, true, kGather>(f, s, y, xs, xe, dstRow);
+    case ck_Edge1Vertical: return IntRun8<ck_Edge1Vertical, true, kGather>(f, s, y, xs, xe, dstRow);
+    case ck_Edge2Vertical: return IntRun8<ck_Edge2Vertical, true, kGather>(f, s, y, xs, xe, dstRow);
   }
 }
 
@@ -912,7 +944,7 @@ inline const TTriSetup* SetupOf(const TSynthesisFrame& f, const std::vector<TTri
 }
 
 // A row on the plain formulas, or with the runs of AVX2.
-template <bool kFast>
+template <bool kFast, bool kGather = false>
 void SynthesizeRow(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup, int32_t y) {
   const int32_t W = f.W;
   const uint32_t* idxRow = f.Index + size_t(f.H - 1 - y) * W;
@@ -924,7 +956,7 @@ void SynthesizeRow(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup
     size_t k = 0;
     if (const TTriSetup* s = SetupOf(f, setup, idxRow[x], k)) {
       if (kFast && s->Int32)
-        IntRunOf8(f, *s, y, x, e, dstRow);
+        IntRunOf8<kGather>(f, *s, y, x, e, dstRow);
       else if (kFast)
         OtherRun(f, *s, k, y, x, e, dstRow);
       else
@@ -935,6 +967,7 @@ void SynthesizeRow(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup
 
 #if defined(__x86_64__)
 // A row with the integer path of AVX-512 where the triangle allows it.
+template <bool kGather>
 QV_AVX512 void SynthesizeRow16(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup,
                                int32_t y) {
   const TRowConsts16 c = RowConsts16(f);
@@ -953,20 +986,69 @@ QV_AVX512 void SynthesizeRow16(const TSynthesisFrame& f, const std::vector<TTriS
     switch (s->Kind) {
       case ck_Plane:
         if (MapsIntoFrame(*s, y, x, e))
-          IntRun<ck_Plane, false>(c, *s, y, x, e, dstRow);
+          IntRun<ck_Plane, false, kGather>(c, *s, y, x, e, dstRow);
         else
-          IntRun<ck_Plane>(c, *s, y, x, e, dstRow);
+          IntRun<ck_Plane, true, kGather>(c, *s, y, x, e, dstRow);
         break;
-      case ck_Edge1Vertical: IntRun<ck_Edge1Vertical>(c, *s, y, x, e, dstRow); break;
-      case ck_Edge2Vertical: IntRun<ck_Edge2Vertical>(c, *s, y, x, e, dstRow); break;
+      case ck_Edge1Vertical: IntRun<ck_Edge1Vertical, true, kGather>(c, *s, y, x, e, dstRow); break;
+      case ck_Edge2Vertical: IntRun<ck_Edge2Vertical, true, kGather>(c, *s, y, x, e, dstRow); break;
     }
   }
 }
 #else
+template <bool>
 void SynthesizeRow16(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup, int32_t y) {
   SynthesizeRow<false>(f, setup, y);
 }
 #endif
+
+// The row function of a vector level and way of fetching.
+using TRowFunction = void (*)(const TSynthesisFrame&, const std::vector<TTriSetup>&, int32_t);
+
+TRowFunction RowFunction(TVectorLevel level, bool gather) {
+  switch (level) {
+    case vl_Avx512: return gather ? SynthesizeRow16<true> : SynthesizeRow16<false>;
+    case vl_Avx2: return gather ? SynthesizeRow<true, true> : SynthesizeRow<true, false>;
+    case vl_None: break;
+  }
+  return SynthesizeRow<false>;
+}
+
+// Whether gathering the source pixels is faster than picking them at the given level: both
+// time the rows of a small frame of two triangles, mapped turned and scaled a little like the
+// triangles of a real net, in turns, and the best time of each counts.
+bool GatherIsFaster(TVectorLevel level) {
+  constexpr int32_t W = 256, H = 32;
+  std::vector<uint32_t> idx(size_t(W) * H), s1(idx.size()), s2(idx.size()), dst(idx.size());
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x)
+      idx[size_t(H - 1 - y) * W + x] = SwapRedBlue(x * (H - 1) + y * (W - 1) <= (W - 1) * (H - 1) ? 1 : 2);
+  uint32_t r = 12345;
+  for (size_t i = 0; i < idx.size(); ++i) {
+    s1[i] = (r = r * 1664525u + 1013904223u) >> 8;
+    s2[i] = s1[i] ^ 0x00A5A5A5;
+  }
+  const TTriangle tt[2] = {{{{0, 0}, {W - 1, 0}, {0, H - 1}}},
+                           {{{W - 1, 0}, {W - 1, H - 1}, {0, H - 1}}}};
+  const TTriangle t1[2] = {{{{3, 1}, {W - 9, 4}, {1, H - 2}}},
+                           {{{W - 9, 4}, {W - 2, H - 3}, {1, H - 2}}}};
+  const TTriangle t2[2] = {{{{1, 4}, {W - 3, 0}, {6, H - 1}}},
+                           {{{W - 3, 0}, {W - 5, H - 2}, {6, H - 1}}}};
+  const std::vector<TTriSetup> setup = {SetupTriangle(tt[0], t1[0], t2[0], W, H),
+                                        SetupTriangle(tt[1], t1[1], t2[1], W, H)};
+  TSynthesisFrame f{idx.data(), s1.data(), s2.data(), dst.data(), W, H, tt, t1, t2, 2, 100};
+  double best[2] = {1e30, 1e30};
+  for (int round = 0; round < 6; ++round)
+    for (int gather = 0; gather < 2; ++gather) {
+      const TRowFunction row = RowFunction(level, gather != 0);
+      const auto start = std::chrono::steady_clock::now();
+      for (int pass = 0; pass < 4; ++pass)
+        for (int32_t y = 0; y < H; ++y) row(f, setup, y);
+      best[gather] = std::min(
+          best[gather], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  return best[1] < best[0];
+}
 
 }  // namespace
 
@@ -975,6 +1057,18 @@ TVectorLevel SynthesisVectorLevel() {
 }
 
 void LimitSynthesisVectorLevel(TVectorLevel level) { gLevelLimit = level; }
+
+void SetSynthesisFetch(TSourceFetch fetch) { gFetch = fetch; }
+
+TSourceFetch SynthesisFetch() {
+  const TSourceFetch fetch = TSourceFetch(gFetch.load());
+  const TVectorLevel level = SynthesisVectorLevel();
+  if (fetch != sf_Measured || level == vl_None) return fetch;
+  static std::once_flag measured[vl_Avx512 + 1];
+  static bool gather[vl_Avx512 + 1];
+  std::call_once(measured[level], [level] { gather[level] = GatherIsFaster(level); });
+  return gather[level] ? sf_Gather : sf_Pick;
+}
 
 void SynthesizeFramePlain(const TSynthesisFrame& f, TOddEvenBoth oe) {
   const int32_t step = oe == oe_both ? 1 : 2;
@@ -991,7 +1085,8 @@ void SynthesizeFramePlain(const TSynthesisFrame& f, TOddEvenBoth oe) {
 void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe) {
   if (f.W <= 0 || f.H <= 0) return;
   const TVectorLevel level = SynthesisVectorLevel();
-  const bool fast = level >= vl_Avx2, int32 = level >= vl_Avx512;
+  const bool fast = level >= vl_Avx2;
+  const TRowFunction row = RowFunction(level, SynthesisFetch() == sf_Gather);
   thread_local std::vector<TTriSetup> setup;  // the workers see the caller's
   setup.resize(f.Count);
 
@@ -1017,15 +1112,8 @@ void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe) {
     for (;;) {
       const int32_t r0 = nextBlock.fetch_add(kBlockRows, std::memory_order_relaxed);
       if (r0 >= rows) return;
-      for (int32_t r = r0; r < std::min(rows, r0 + kBlockRows); ++r) {
-        const int32_t y = first + r * step;
-        if (int32)
-          SynthesizeRow16(f, rowsSetup, y);
-        else if (fast)
-          SynthesizeRow<true>(f, rowsSetup, y);
-        else
-          SynthesizeRow<false>(f, rowsSetup, y);
-      }
+      for (int32_t r = r0; r < std::min(rows, r0 + kBlockRows); ++r)
+        row(f, rowsSetup, first + r * step);
     }
   };
   if (parts <= 1) {

@@ -2,7 +2,7 @@
 // of Synthesis.h: rows are split across the synthesis pool, each row is walked in runs of one
 // triangle, and inside a run the affine coordinates and both mappings are evaluated in 32-bit
 // integers with the quotients stepped by their remainders, sixteen pixels at a time (AVX-512) or
-// eight (AVX2), the source pixels of the neighbours mostly picked from two loaded stretches of
+// eight (AVX2), the source pixels of the neighbours gathered or picked from two loaded stretches of
 // source rows; where those bounds do not hold (see FastSynthesis.cpp), four pixels at a time in
 // double precision, every intermediate an exactly representable integer. Triangles outside
 // both bounds use the plain formulas.
@@ -37,6 +37,18 @@ TVectorLevel SynthesisVectorLevel();
 
 // Uses at most the given level (for comparing every path with the plain formulas).
 void LimitSynthesisVectorLevel(TVectorLevel level);
+
+// How a group's source pixels are read: picked by permutes from two loaded stretches of source
+// rows (gathered only where they lie farther apart), or gathered. Both give the same pixels;
+// which is faster depends on the processor (a gather costs several times the picks on some, less
+// on others), so by default it is measured once per vector level.
+enum TSourceFetch { sf_Measured, sf_Pick, sf_Gather };
+
+// Reads the source pixels the given way (sf_Measured: the faster one on this processor).
+void SetSynthesisFetch(TSourceFetch fetch);
+
+// The way frames read them now: sf_Pick or sf_Gather (measured first if need be).
+TSourceFetch SynthesisFetch();
 
 // Computes the covered pixels of the rows selected by oe (from the top: even, odd or all).
 void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe);

@@ -270,19 +270,24 @@ std::vector<TVectorLevel> LevelsOfThisMachine() {
   return levels;
 }
 
-// Runs the fast path at each level and expects the plain result every time.
+// Runs the fast path at each level, picking and gathering the source pixels, and expects the
+// plain result every time.
 void ExpectEveryLevelEqualsPlain(TSynthesisFrame f, TOddEvenBoth oe, uint32_t* fast,
                                  uint32_t* plain, size_t n, const std::string& what) {
   f.Target = plain;
   SynthesizeFramePlain(f, oe);
-  for (TVectorLevel level : LevelsOfThisMachine()) {
-    std::fill(fast, fast + n, 0x00ABCDEF);
-    LimitSynthesisVectorLevel(level);
-    f.Target = fast;
-    SynthesizeFrame(f, oe);
-    LimitSynthesisVectorLevel(vl_Avx512);
-    ASSERT_TRUE(std::equal(fast, fast + n, plain)) << what << ", level " << level;
-  }
+  for (TVectorLevel level : LevelsOfThisMachine())
+    for (TSourceFetch fetch : {sf_Pick, sf_Gather}) {
+      std::fill(fast, fast + n, 0x00ABCDEF);
+      LimitSynthesisVectorLevel(level);
+      SetSynthesisFetch(fetch);
+      f.Target = fast;
+      SynthesizeFrame(f, oe);
+      LimitSynthesisVectorLevel(vl_Avx512);
+      SetSynthesisFetch(sf_Measured);
+      ASSERT_TRUE(std::equal(fast, fast + n, plain))
+          << what << ", level " << level << (fetch == sf_Gather ? ", gathered" : ", picked");
+    }
 }
 
 // The fast path against the plain formulas: random nets of every shape (tiny, huge, degenerate,

@@ -354,17 +354,15 @@ QV_AVX2 inline __m256d TruncDiv(__m256d m, __m256d D, __m256d invD) {
   return _mm256_or_pd(q, _mm256_and_pd(m, signBit));
 }
 
+// The blend of eight pixels: bytes 0 and 2 of each pixel weighted in the 16-bit halves as they
+// lie, bytes 1 and 3 shifted down into them (no byte shuffles); every sum stays below 65536.
 QV_AVX2 inline __m256i Blend8(__m256i a, __m256i b, __m256i wa, __m256i wb) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i lo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wa),
-                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb)),
-      8);
-  const __m256i hi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wa),
-                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb)),
-      8);
-  return _mm256_packus_epi16(lo, hi);
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, even), wa),
+                                      _mm256_mullo_epi16(_mm256_and_si256(b, even), wb));
+  const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), wa),
+                                      _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), wb));
+  return _mm256_or_si256(_mm256_srli_epi16(lo, 8), _mm256_andnot_si256(even, hi));
 }
 
 // How many rows ahead the source pixels are fetched into the cache.
@@ -747,17 +745,15 @@ QV_AVX512 __attribute__((always_inline)) inline __m512i FetchPixels16(const TFet
   return GatherPixels16(f, p, mask);
 }
 
+// The same sixteen pixels a time; the high bytes of each half selected from hi by one
+// ternary-logic instruction (c ? a : b, c the mask of the low bytes).
 QV_AVX512 inline __m512i Blend16(__m512i a, __m512i b, __m512i wa, __m512i wb) {
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i lo = _mm512_srli_epi16(
-      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(a, zero), wa),
-                       _mm512_mullo_epi16(_mm512_unpacklo_epi8(b, zero), wb)),
-      8);
-  const __m512i hi = _mm512_srli_epi16(
-      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(a, zero), wa),
-                       _mm512_mullo_epi16(_mm512_unpackhi_epi8(b, zero), wb)),
-      8);
-  return _mm512_packus_epi16(lo, hi);
+  const __m512i even = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i lo = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(a, even), wa),
+                                      _mm512_mullo_epi16(_mm512_and_si512(b, even), wb));
+  const __m512i hi = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(a, 8), wa),
+                                      _mm512_mullo_epi16(_mm512_srli_epi16(b, 8), wb));
+  return _mm512_ternarylogic_epi32(_mm512_srli_epi16(lo, 8), hi, even, 0xE4);
 }
 
 // trunc(n / d) of sixteen 32-bit integers and an integer 0 < d < 2^31 given as a double, with

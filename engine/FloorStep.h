@@ -36,14 +36,14 @@ class TFloorStep {
   // floor((Base + i * Step) / Den) for the current i.
   int64_t Value() const { return FQuot; }
 
-  // Goes on to i + 1.
+  // Goes on to i + 1. Without a branch: the carries of a slanted edge follow no pattern a
+  // processor could predict, and a mispredicted carry cost more than the rest of a row's step.
   void Next() {
     FQuot += FStepQ;
     FRem += FStepR;
-    if (FRem >= FDen) {
-      FRem -= FDen;
-      FQuot += 1;
-    }
+    const int64_t carry = FRem >= FDen;
+    FQuot += carry;
+    FRem -= FDen & -carry;
   }
 
   static int64_t FloorDiv(int64_t n, int64_t d) {

@@ -859,6 +859,20 @@ QV_AVX2 inline int32_t RunEnd(const uint32_t* row, int32_t x, int32_t W) {
   return e;
 }
 
+// The same in a map of 16 bits a pixel, sixteen values a time.
+QV_AVX2 inline int32_t RunEnd(const uint16_t* row, int32_t x, int32_t W) {
+  const uint16_t v = row[x];
+  int32_t e = x + 1;
+  const __m256i vv = _mm256_set1_epi16(int16_t(v));
+  for (; e + 16 <= W; e += 16) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + e));
+    const uint32_t eq = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(d, vv)));
+    if (eq != 0xFFFFFFFF) return e + __builtin_ctz(~eq) / 2;
+  }
+  while (e < W && row[e] == v) ++e;
+  return e;
+}
+
 // The same sixteen values a time. The index values the rows after the next will scan are
 // fetched into the cache on the way (an address outside the map is only a hint, never read).
 QV_AVX512 inline int32_t RunEnd16(const uint32_t* row, int32_t x, int32_t W) {
@@ -876,6 +890,22 @@ QV_AVX512 inline int32_t RunEnd16(const uint32_t* row, int32_t x, int32_t W) {
   return e;
 }
 
+// The same in a map of 16 bits a pixel, thirty-two values a time.
+QV_AVX512 inline int32_t RunEnd16(const uint16_t* row, int32_t x, int32_t W) {
+  const uint16_t v = row[x];
+  int32_t e = x + 1;
+  const __m512i vv = _mm512_set1_epi16(int16_t(v));
+  const uintptr_t ahead = uintptr_t(row) - uintptr_t(kPrefetchRows * W) * sizeof(uint16_t);
+  for (; e + 32 <= W; e += 32) {
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + uintptr_t(e) * sizeof(uint16_t)),
+                 _MM_HINT_T0);
+    const __mmask32 ne = _mm512_cmpneq_epi16_mask(_mm512_loadu_si512(row + e), vv);
+    if (ne != 0) return e + __builtin_ctz(ne);
+  }
+  while (e < W && row[e] == v) ++e;
+  return e;
+}
+
 TVectorLevel AvailableLevel() {
   static const TVectorLevel level =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? vl_Avx512
@@ -885,7 +915,8 @@ TVectorLevel AvailableLevel() {
 }
 #else
 TVectorLevel AvailableLevel() { return vl_None; }
-inline int32_t RunEnd(const uint32_t* row, int32_t x, int32_t W) {
+template <typename TIndex>
+inline int32_t RunEnd(const TIndex* row, int32_t x, int32_t W) {
   int32_t e = x + 1;
   while (e < W && row[e] == row[x]) ++e;
   return e;
@@ -930,20 +961,36 @@ void OtherRun(const TSynthesisFrame& f, const TTriSetup& s, size_t k, int32_t y,
   }
 }
 
+// The value of an index map's pixel: in 32 bits a colour (red and blue exchanged), in 16 the
+// value itself.
+inline uint32_t IndexValue(uint32_t raw) { return SwapRedBlue(raw) & 0xFFFFFF; }
+inline uint32_t IndexValue(uint16_t raw) { return raw; }
+
+// Row y of the frame's index map of 32 or 16 bits a pixel (bottom-up rows).
+template <typename TIndex>
+inline const TIndex* IndexRow(const TSynthesisFrame& f, int32_t y) {
+  const size_t offset = size_t(f.H - 1 - y) * f.W;
+  if constexpr (sizeof(TIndex) == 2)
+    return f.Index16 + offset;
+  else
+    return f.Index + offset;
+}
+
 // The triangle of the index value raw, or nullptr (none, or beyond the count).
+template <typename TIndex>
 inline const TTriSetup* SetupOf(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup,
-                                uint32_t raw, size_t& k) {
-  const uint32_t v = SwapRedBlue(raw) & 0xFFFFFF;
+                                TIndex raw, size_t& k) {
+  const uint32_t v = IndexValue(raw);
   if (v == 0 || v > f.Count) return nullptr;
   k = v - 1;
   return &setup[k];
 }
 
 // A row on the plain formulas, or with the runs of AVX2.
-template <bool kFast, bool kGather = false>
+template <typename TIndex, bool kFast, bool kGather = false>
 void SynthesizeRow(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup, int32_t y) {
   const int32_t W = f.W;
-  const uint32_t* idxRow = f.Index + size_t(f.H - 1 - y) * W;
+  const TIndex* idxRow = IndexRow<TIndex>(f, y);
   uint32_t* dstRow = f.Target + size_t(f.H - 1 - y) * W;
   for (int32_t x = 0, e; x < W; x = e) {
     e = kFast ? RunEnd(idxRow, x, W) : x + 1;
@@ -963,12 +1010,12 @@ void SynthesizeRow(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup
 
 #if defined(__x86_64__)
 // A row with the integer path of AVX-512 where the triangle allows it.
-template <bool kGather>
+template <typename TIndex, bool kGather>
 QV_AVX512 void SynthesizeRow16(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup,
                                int32_t y) {
   const TRowConsts16 c = RowConsts16(f);
   const int32_t W = f.W;
-  const uint32_t* idxRow = f.Index + size_t(f.H - 1 - y) * W;
+  const TIndex* idxRow = IndexRow<TIndex>(f, y);
   uint32_t* dstRow = f.Target + size_t(f.H - 1 - y) * W;
   for (int32_t x = 0, e; x < W; x = e) {
     e = RunEnd16(idxRow, x, W);
@@ -992,22 +1039,29 @@ QV_AVX512 void SynthesizeRow16(const TSynthesisFrame& f, const std::vector<TTriS
   }
 }
 #else
-template <bool>
+template <typename TIndex, bool>
 void SynthesizeRow16(const TSynthesisFrame& f, const std::vector<TTriSetup>& setup, int32_t y) {
-  SynthesizeRow<false>(f, setup, y);
+  SynthesizeRow<TIndex, false>(f, setup, y);
 }
 #endif
 
-// The row function of a vector level and way of fetching.
+// The row function of a vector level, way of fetching and index map.
 using TRowFunction = void (*)(const TSynthesisFrame&, const std::vector<TTriSetup>&, int32_t);
 
+template <typename TIndex>
 TRowFunction RowFunction(TVectorLevel level, bool gather) {
   switch (level) {
-    case vl_Avx512: return gather ? SynthesizeRow16<true> : SynthesizeRow16<false>;
-    case vl_Avx2: return gather ? SynthesizeRow<true, true> : SynthesizeRow<true, false>;
+    case vl_Avx512:
+      return gather ? SynthesizeRow16<TIndex, true> : SynthesizeRow16<TIndex, false>;
+    case vl_Avx2:
+      return gather ? SynthesizeRow<TIndex, true, true> : SynthesizeRow<TIndex, true, false>;
     case vl_None: break;
   }
-  return SynthesizeRow<false>;
+  return SynthesizeRow<TIndex, false>;
+}
+
+TRowFunction RowFunction(const TSynthesisFrame& f, TVectorLevel level, bool gather) {
+  return f.Index16 ? RowFunction<uint16_t>(level, gather) : RowFunction<uint32_t>(level, gather);
 }
 
 // Whether gathering the source pixels is faster than picking them at the given level: both
@@ -1015,10 +1069,11 @@ TRowFunction RowFunction(TVectorLevel level, bool gather) {
 // triangles of a real net, in turns, and the best time of each counts.
 bool GatherIsFaster(TVectorLevel level) {
   constexpr int32_t W = 256, H = 32;
-  std::vector<uint32_t> idx(size_t(W) * H), s1(idx.size()), s2(idx.size()), dst(idx.size());
+  std::vector<uint16_t> idx(size_t(W) * H);
+  std::vector<uint32_t> s1(idx.size()), s2(idx.size()), dst(idx.size());
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < W; ++x)
-      idx[size_t(H - 1 - y) * W + x] = SwapRedBlue(x * (H - 1) + y * (W - 1) <= (W - 1) * (H - 1) ? 1 : 2);
+      idx[size_t(H - 1 - y) * W + x] = x * (H - 1) + y * (W - 1) <= (W - 1) * (H - 1) ? 1 : 2;
   uint32_t r = 12345;
   for (size_t i = 0; i < idx.size(); ++i) {
     s1[i] = (r = r * 1664525u + 1013904223u) >> 8;
@@ -1032,11 +1087,12 @@ bool GatherIsFaster(TVectorLevel level) {
                            {{{W - 3, 0}, {W - 5, H - 2}, {6, H - 1}}}};
   const std::vector<TTriSetup> setup = {SetupTriangle(tt[0], t1[0], t2[0], W, H),
                                         SetupTriangle(tt[1], t1[1], t2[1], W, H)};
-  TSynthesisFrame f{idx.data(), s1.data(), s2.data(), dst.data(), W, H, tt, t1, t2, 2, 100};
+  TSynthesisFrame f{nullptr, s1.data(), s2.data(), dst.data(), W,   H,
+                    tt,      t1,        t2,        2,          100, idx.data()};
   double best[2] = {1e30, 1e30};
   for (int round = 0; round < 6; ++round)
     for (int gather = 0; gather < 2; ++gather) {
-      const TRowFunction row = RowFunction(level, gather != 0);
+      const TRowFunction row = RowFunction(f, level, gather != 0);
       const auto start = std::chrono::steady_clock::now();
       for (int pass = 0; pass < 4; ++pass)
         for (int32_t y = 0; y < H; ++y) row(f, setup, y);
@@ -1069,10 +1125,10 @@ TSourceFetch SynthesisFetch() {
 void SynthesizeFramePlain(const TSynthesisFrame& f, TOddEvenBoth oe) {
   const int32_t step = oe == oe_both ? 1 : 2;
   for (int32_t y = oe == oe_odd ? 1 : 0; y < f.H; y += step) {
-    const uint32_t* idxRow = f.Index + size_t(f.H - 1 - y) * f.W;
     uint32_t* dstRow = f.Target + size_t(f.H - 1 - y) * f.W;
     for (int32_t x = 0; x < f.W; ++x) {
-      const uint32_t v = SwapRedBlue(idxRow[x]) & 0xFFFFFF;
+      const uint32_t v = f.Index16 ? IndexValue(IndexRow<uint16_t>(f, y)[x])
+                                   : IndexValue(IndexRow<uint32_t>(f, y)[x]);
       if (v != 0 && v <= f.Count) dstRow[x] = PlainPixel(f, v - 1, x, y);
     }
   }
@@ -1082,7 +1138,7 @@ void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe) {
   if (f.W <= 0 || f.H <= 0) return;
   const TVectorLevel level = SynthesisVectorLevel();
   const bool fast = level >= vl_Avx2;
-  const TRowFunction row = RowFunction(level, SynthesisFetch() == sf_Gather);
+  const TRowFunction row = RowFunction(f, level, SynthesisFetch() == sf_Gather);
   thread_local std::vector<TTriSetup> setup;  // the workers see the caller's
   setup.resize(f.Count);
 

@@ -26,6 +26,8 @@ struct TSynthesisFrame {
   const TTriangle* Tri2 = nullptr;
   size_t Count = 0;
   uint8_t Weight = 0;
+  // The index map with 16 bits a pixel, the values themselves: read instead of Index when set.
+  const uint16_t* Index16 = nullptr;
 };
 
 // The vector instructions the fast path uses: AVX2 runs the integer path eight pixels a time and

@@ -32,7 +32,7 @@ void TMorphing::FreePixBuffers() {
   FSource1->FreeSourcePix();
   FSource2->FreeSourcePix();
   FTargetPix = nullptr;
-  FTriangleIndexes = nullptr;
+  FIndexMapCurrent = false;
 }
 
 void TMorphing::MakeFramesInit() {
@@ -85,14 +85,41 @@ void TMorphing::RasterizeTriangles(TBitmap& raster, const TAngleArray& angles, i
 
 void TMorphing::UpdateTargetPict() {
   const int32_t W = Width(), H = Height();
-  DrawIndexMap(*FTargetRectIdxBmp, FTriangles, FTargetAngles, W, H);
-  FTriangleIndexes = FTargetRectIdxBmp->Pixels32();
+  FIndexMapCurrent = true;
+  FIndex16 = W > 0 && H > 0 && FTriangles.size() <= kIndexMap16Triangles;
+  FIndexRasterStale = FIndex16;
+  if (!FIndex16) return DrawIndexMap(*FTargetRectIdxBmp, FTriangles, FTargetAngles, W, H);
+  FIndexMap16.resize(size_t(W) * H);
+  FIndexMap16W = W;
+  FIndexMap16H = H;
+  DrawIndexMap16(FIndexMap16.data(), FTriangles, FTargetAngles, W, H);
+}
+
+void TMorphing::WriteIndexRasterIfStale() const {
+  if (!FIndexRasterStale) return;
+  WriteIndexRaster(FIndexMap16.data(), FIndexMap16W, FIndexMap16H, *FTargetRectIdxBmp);
+  FIndexRasterStale = false;
+}
+
+TBitmap& TMorphing::TargetRectIdxBmp() {
+  WriteIndexRasterIfStale();
+  return *FTargetRectIdxBmp;
+}
+
+const uint32_t* TMorphing::TriangleIndexes() const {
+  if (!FIndexMapCurrent) return nullptr;
+  WriteIndexRasterIfStale();
+  return FTargetRectIdxBmp->Pixels32();
 }
 
 void TMorphing::CheckFrameRequest(int32_t denom) const {
   if (denom < 1) throw EMorphError("Division durch Null");
-  if (!FTargetPix || !FSource1->FSourcePix || !FSource2->FSourcePix || !FTriangleIndexes ||
-      FTargetRectIdxBmp->Width() != Width() || FTargetRectIdxBmp->Height() != Height() ||
+  const bool mapOfThisSize =
+      FIndex16 ? FIndexMap16W == Width() && FIndexMap16H == Height()
+               : FTargetRectIdxBmp->Width() == Width() && FTargetRectIdxBmp->Height() == Height() &&
+                     FTargetRectIdxBmp->Pixels32();
+  if (!FTargetPix || !FSource1->FSourcePix || !FSource2->FSourcePix || !FIndexMapCurrent ||
+      !mapOfThisSize ||
       FSource1->FResultWidth != Width() || FSource1->FResultHeight != Height() ||
       FSource2->FResultWidth != Width() || FSource2->FResultHeight != Height())
     throw EMorphError("Das Zwischenbild kann nicht berechnet werden: Bilder fehlen.");
@@ -128,7 +155,10 @@ void TMorphing::Make1Frame(int32_t nomi, int32_t denom, TOddEvenBoth OddEvenBoth
   for (size_t i = 0; i < n; ++i) GetAnglePoints(FTriangleTarget[i], FTriangles[i], FTargetAngles);
 
   TSynthesisFrame f;
-  f.Index = FTriangleIndexes;
+  if (FIndex16)
+    f.Index16 = FIndexMap16.data();
+  else
+    f.Index = FTargetRectIdxBmp->Pixels32();
   f.Src1 = FSource1->FSourcePix.get();
   f.Src2 = FSource2->FSourcePix.get();
   f.Target = FTargetPix;

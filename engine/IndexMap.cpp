@@ -87,25 +87,65 @@ void MarkOutlines(std::vector<TTriangleRows>& tris) {
     }
 }
 
-// Writes one value into the spans of a 32-bit raster, kLanes pixels a store.
-template <size_t kLanes>
+// Sets n 16-bit values from p on, kBytes a store where the span is that long (the last store
+// overlapping the ones before), else sixteen bytes a store, else one by one. The stores are
+// copies, so they need no alignment.
+typedef uint16_t TValues8 __attribute__((vector_size(16)));
+typedef uint16_t TValues16 __attribute__((vector_size(32)));
+typedef uint16_t TValues32 __attribute__((vector_size(64)));
+template <size_t kBytes> struct TValuesOf;
+template <> struct TValuesOf<16> { using T = TValues8; };
+template <> struct TValuesOf<32> { using T = TValues16; };
+template <> struct TValuesOf<64> { using T = TValues32; };
+
+template <typename TVec>
+__attribute__((always_inline)) inline void FillValues(uint16_t* p, size_t n, uint16_t value) {
+  constexpr size_t kLanes = sizeof(TVec) / sizeof(uint16_t);
+  const TVec v = TVec{} + value;
+  for (size_t i = 0; i + kLanes < n; i += kLanes) std::memcpy(p + i, &v, sizeof v);
+  std::memcpy(p + n - kLanes, &v, sizeof v);
+}
+
+template <size_t kBytes>
+__attribute__((always_inline)) inline void FillValues16(uint16_t* p, size_t n, uint16_t value) {
+  if (n >= kBytes / 2) return FillValues<typename TValuesOf<kBytes>::T>(p, n, value);
+  if (n >= 8) return FillValues<TValues8>(p, n, value);
+  for (size_t i = 0; i < n; ++i) p[i] = value;  // an outline's pixel or two
+}
+
+// Writes one value into the spans of a map of 32 or 16 bits a pixel, kLanes 32-bit pixels (that
+// is, 4 * kLanes bytes) a store.
+template <size_t kLanes, typename TPixel>
 class TFillSink final {
  public:
-  TFillSink(uint32_t* bits, int32_t W, int32_t H) : FBits(bits), FW(W), FH(H) {}
-  void SetValue(uint32_t v) { FValue = v; }
+  TFillSink(TPixel* bits, int32_t W, int32_t H) : FBits(bits), FW(W), FH(H) {}
+  void SetValue(TPixel v) { FValue = v; }
   // 0 <= y < H, 0 <= x1 < x2 <= W.
   void Span(int32_t y, int32_t x1, int32_t x2) {
-    uint32_t* p = FBits + size_t(FH - 1 - y) * FW + x1;
+    TPixel* p = FBits + size_t(FH - 1 - y) * FW + x1;
     const size_t n = size_t(x2 - x1);
-    if (n > 4) return FillPixels32Lanes<kLanes>(p, n, FValue);
-    for (size_t i = 0; i < n; ++i) p[i] = FValue;  // an outline's pixel or two
+    if constexpr (sizeof(TPixel) == 2) {
+      FillValues16<4 * kLanes>(p, n, FValue);
+    } else {
+      if (n > 4) return FillPixels32Lanes<kLanes>(p, n, FValue);
+      for (size_t i = 0; i < n; ++i) p[i] = FValue;  // an outline's pixel or two
+    }
   }
 
  private:
-  uint32_t* FBits;
+  TPixel* FBits;
   int32_t FW, FH;
-  uint32_t FValue = 0;
+  TPixel FValue = 0;
 };
+
+// The value of triangle k: k + 1, in a 32-bit map as the colour k + 1 (red and blue exchanged).
+template <typename TPixel>
+TPixel ValueOf(size_t k) {
+  if constexpr (sizeof(TPixel) == 2)
+    return TPixel(k + 1);
+  else
+    return SwapRedBlue(TColor(k + 1));
+}
 
 // One triangle's pixels in the map band by band: its interior and the pixels of its outlined
 // edges. All take the same value, so their order does not matter, and each is walked in a loop
@@ -141,11 +181,11 @@ class TTriangleWalk {
 
 // The rows [y0, y1) from the top (y0 starts a band): band by band cleared, and every triangle
 // touching the band drawn in list order, each walking on from where the band above left it.
-template <size_t kLanes>
-__attribute__((always_inline)) inline void DrawRows(uint32_t* bits, int32_t W, int32_t H,
+template <size_t kLanes, typename TPixel>
+__attribute__((always_inline)) inline void DrawRows(TPixel* bits, int32_t W, int32_t H,
                                                     int32_t y0, int32_t y1,
                                                     const std::vector<TTriangleRows>& tris) {
-  TFillSink<kLanes> fill(bits, W, H);
+  TFillSink<kLanes, TPixel> fill(bits, W, H);
   thread_local std::vector<TTriangleWalk> walks;
   thread_local std::vector<uint8_t> started;
   walks.resize(tris.size());
@@ -153,7 +193,7 @@ __attribute__((always_inline)) inline void DrawRows(uint32_t* bits, int32_t W, i
   for (int32_t by0 = y0; by0 < y1; by0 += kBandRows) {
     const int32_t by1 = std::min(y1, by0 + kBandRows);
     // Rows by0 .. by1 - 1 from the top are memory rows H - by1 .. H - 1 - by0.
-    std::memset(bits + size_t(H - by1) * W, 0, size_t(by1 - by0) * W * sizeof(uint32_t));
+    std::memset(bits + size_t(H - by1) * W, 0, size_t(by1 - by0) * W * sizeof(TPixel));
     for (size_t k = 0; k < tris.size(); ++k) {
       const TTriangleRows& t = tris[k];
       if (t.Bottom < by0 || t.Top >= by1) continue;
@@ -162,53 +202,53 @@ __attribute__((always_inline)) inline void DrawRows(uint32_t* bits, int32_t W, i
         walk = TTriangleWalk(t, std::max<int64_t>(t.Top, by0));
         started[k] = 1;
       }
-      // The colour k + 1 as a 32-bit pixel: red and blue exchanged.
-      fill.SetValue(SwapRedBlue(TColor(k + 1)));
+      fill.SetValue(ValueOf<TPixel>(k));
       walk.Band(by1, W, fill);
     }
   }
 }
 
 // The rows with the widest stores the processor has (the walks inlined with them).
-using TDrawRows = void (*)(uint32_t*, int32_t, int32_t, int32_t, int32_t,
+template <typename TPixel>
+using TDrawRows = void (*)(TPixel*, int32_t, int32_t, int32_t, int32_t,
                            const std::vector<TTriangleRows>&);
 
-void DrawRows4(uint32_t* bits, int32_t W, int32_t H, int32_t y0, int32_t y1,
+template <typename TPixel>
+void DrawRows4(TPixel* bits, int32_t W, int32_t H, int32_t y0, int32_t y1,
                const std::vector<TTriangleRows>& tris) {
   DrawRows<4>(bits, W, H, y0, y1, tris);
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void DrawRows8(uint32_t* bits, int32_t W, int32_t H, int32_t y0,
+template <typename TPixel>
+__attribute__((target("avx2"))) void DrawRows8(TPixel* bits, int32_t W, int32_t H, int32_t y0,
                                                int32_t y1, const std::vector<TTriangleRows>& tris) {
   DrawRows<8>(bits, W, H, y0, y1, tris);
 }
 
-__attribute__((target("avx512f"))) void DrawRows16(uint32_t* bits, int32_t W, int32_t H,
+template <typename TPixel>
+__attribute__((target("avx512f"))) void DrawRows16(TPixel* bits, int32_t W, int32_t H,
                                                    int32_t y0, int32_t y1,
                                                    const std::vector<TTriangleRows>& tris) {
   DrawRows<16>(bits, W, H, y0, y1, tris);
 }
 #endif
 
-TDrawRows WidestDrawRows() {
+template <typename TPixel>
+TDrawRows<TPixel> WidestDrawRows() {
   switch (WidestLanes()) {
 #if defined(__x86_64__)
-    case 16: return DrawRows16;
-    case 8: return DrawRows8;
+    case 16: return DrawRows16<TPixel>;
+    case 8: return DrawRows8<TPixel>;
 #endif
-    default: return DrawRows4;
+    default: return DrawRows4<TPixel>;
   }
 }
 
-}  // namespace
-
-void DrawIndexMap(TBitmap& raster, const std::vector<TTrianglePerIndex>& triangles,
-                  const TAngleArray& angles, int32_t W, int32_t H) {
-  raster.SetPixelFormat(pf32bit);
-  raster.SetSize(W, H);
-  if (raster.Empty()) return;
-  uint32_t* bits = raster.Pixels32();
+// The map of W x H pixels at bits, drawn on the pool.
+template <typename TPixel>
+void DrawMap(TPixel* bits, const std::vector<TTrianglePerIndex>& triangles,
+             const TAngleArray& angles, int32_t W, int32_t H) {
   thread_local std::vector<TTriangleRows> tris;
   tris.resize(triangles.size());
   for (size_t k = 0; k < triangles.size(); ++k) {
@@ -218,7 +258,7 @@ void DrawIndexMap(TBitmap& raster, const std::vector<TTrianglePerIndex>& triangl
     t.Bottom = std::max({t.Corners[0].Y, t.Corners[1].Y, t.Corners[2].Y});
   }
   MarkOutlines(tris);
-  static const TDrawRows drawRows = WidestDrawRows();
+  static const TDrawRows<TPixel> drawRows = WidestDrawRows<TPixel>();
   TWorkerPool& pool = SynthesisPool();
   const int32_t bands = (H + kBandRows - 1) / kBandRows;
   const int parts = std::min(pool.Threads(), bands);
@@ -233,6 +273,29 @@ void DrawIndexMap(TBitmap& raster, const std::vector<TTrianglePerIndex>& triangl
     draw(0);
   else
     pool.Run(draw);
+}
+
+}  // namespace
+
+void DrawIndexMap(TBitmap& raster, const std::vector<TTrianglePerIndex>& triangles,
+                  const TAngleArray& angles, int32_t W, int32_t H) {
+  raster.SetPixelFormat(pf32bit);
+  raster.SetSize(W, H);
+  if (!raster.Empty()) DrawMap(raster.Pixels32(), triangles, angles, W, H);
+}
+
+void DrawIndexMap16(uint16_t* map, const std::vector<TTrianglePerIndex>& triangles,
+                    const TAngleArray& angles, int32_t W, int32_t H) {
+  if (W > 0 && H > 0 && triangles.size() <= kIndexMap16Triangles)
+    DrawMap(map, triangles, angles, W, H);
+}
+
+void WriteIndexRaster(const uint16_t* map, int32_t W, int32_t H, TBitmap& raster) {
+  raster.SetPixelFormat(pf32bit);
+  raster.SetSize(W, H);
+  if (raster.Empty()) return;
+  uint32_t* bits = raster.Pixels32();
+  for (size_t i = 0, n = size_t(W) * H; i < n; ++i) bits[i] = SwapRedBlue(TColor(map[i]));
 }
 
 }  // namespace qv

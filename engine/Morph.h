@@ -267,9 +267,12 @@ class TMorphing : public TMorph0 {
   // the bitmap into it and writing it back cost nothing.
   uint32_t* TargetPix() { return FTargetPix; }
   const TAngleArray& TargetAngles() const { return FTargetAngles; }
-  TBitmap& TargetRectIdxBmp() { return *FTargetRectIdxBmp; }
-  // The triangle index map of the current frame: the memory of the raster TargetRectIdxBmp.
-  const uint32_t* TriangleIndexes() const { return FTriangleIndexes; }
+  // The triangle index map of the last UpdateTargetPict as a 32-bit raster.
+  TBitmap& TargetRectIdxBmp();
+  // The triangle index map of the current frame, as the raster's pixels (nullptr when there is
+  // none). The frames themselves read a map of 16 bits a pixel where the triangles' numbers fit;
+  // the raster is written from it when asked for.
+  const uint32_t* TriangleIndexes() const;
   int32_t AngleCount() const { return FSource1->AngleCount(); }
   int32_t Width() const override { return FTargetBmp->Width(); }
   int32_t Height() const override { return FTargetBmp->Height(); }
@@ -365,8 +368,16 @@ class TMorphing : public TMorph0 {
   TTrianglePerIndex FSelectedAngles{0, 0, 0};
   std::vector<TTrianglePerIndex> FTriangles;
   TAngleArray FTargetAngles;
+  void WriteIndexRasterIfStale() const;
+
   std::unique_ptr<TBitmap> FTargetRectIdxBmp;
-  const uint32_t* FTriangleIndexes = nullptr;
+  // The index map: current from UpdateTargetPict until FreePixBuffers; drawn into FIndexMap16
+  // (FIndexMap16W x FIndexMap16H) when FIndex16, else into the raster.
+  bool FIndexMapCurrent = false;
+  bool FIndex16 = false;
+  std::vector<uint16_t> FIndexMap16;
+  int32_t FIndexMap16W = 0, FIndexMap16H = 0;
+  mutable bool FIndexRasterStale = false;  // the raster is yet to be written from FIndexMap16
   int32_t FCurrentZoom = 1000;
   std::vector<TTriangle> FTriangleTarget;
   std::vector<TTriangle> FTriangleSource1;

@@ -101,7 +101,7 @@ void TMorphing::DrawAnglePoints(TCanvas& Canvas, int32_t aWidth, const TAngleArr
 }
 
 void TMorphing::DrawAngleIndexes(TCanvas& Canvas, int32_t aWidth) {
-  Canvas.StretchDraw(Rect(0, 0, aWidth, MulDiv(aWidth, Height(), Width())), *FTargetRectIdxBmp);
+  Canvas.StretchDraw(Rect(0, 0, aWidth, MulDiv(aWidth, Height(), Width())), TargetRectIdxBmp());
 }
 
 }  // namespace qv

@@ -166,12 +166,20 @@ TEST_F(Synthesis, IdentityGeometryBlendsTheSamePixelOfBothSources) {
   }
 }
 
-TEST_F(Synthesis, FramePixelsFollowTheFormulas) {
+// Four triangles around a moved point, after the given number of one-pixel triangles (drawn
+// first, then covered by the net).
+void ExpectFramePixelsFollowTheFormulas(TMorphing& m, size_t fillers) {
+  const int W = m.Width(), H = m.Height();
   m.AddPoint(m.Source1(), {20, 15});
   ASSERT_TRUE(m.Source2().setPointData(4, {26, 10}, false));
+  for (size_t i = 0; i < fillers; ++i) m.AppendTriangle({4, 4, 4});
   for (TTrianglePerIndex t : {TTrianglePerIndex{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}})
     m.AppendTriangle(t);
-  Frame(3, 8);
+  m.MakeFramesInit();
+  m.UpdateTargetAngles(3, 8);
+  m.UpdateTargetPict();
+  m.Make1Frame(3, 8, oe_both, false);
+  auto At = [&](int x, int y) { return m.TargetBmp().Pixels32()[(H - 1 - y) * W + x]; };
   const TAngleArray& ta = m.TargetAngles();
   int checked = 0;
   for (int y = 0; y < H; ++y)
@@ -193,6 +201,22 @@ TEST_F(Synthesis, FramePixelsFollowTheFormulas) {
       ++checked;
     }
   EXPECT_EQ(checked, W * H);
+}
+
+TEST_F(Synthesis, FramePixelsFollowTheFormulas) {
+  ExpectFramePixelsFollowTheFormulas(m, 0);
+}
+
+// 65535 triangles, the most a map of 16 bits a pixel numbers, and one more: that map keeps 32
+// bits a pixel.
+TEST_F(Synthesis, FramePixelsFollowTheFormulasWith65535TrianglesAndMore) {
+  ExpectFramePixelsFollowTheFormulas(m, 65531);
+  EXPECT_EQ(SwapRedBlue(m.TriangleIndexes()[(H - 1 - 15) * W + 25]), 65533u) << "a net's number";
+  TMorphing more;
+  more.NewProject("", W, H);
+  more.SetMorphMode(mm_Points);
+  ExpectFramePixelsFollowTheFormulas(more, 65532);
+  EXPECT_EQ(SwapRedBlue(more.TriangleIndexes()[(H - 1 - 15) * W + 25]), 65534u);
 }
 
 TEST_F(Synthesis, FieldsComputeEveryOtherRow) {
@@ -270,24 +294,31 @@ std::vector<TVectorLevel> LevelsOfThisMachine() {
   return levels;
 }
 
-// Runs the fast path at each level, picking and gathering the source pixels, and expects the
-// plain result every time.
+// Runs the fast path at each level, picking and gathering the source pixels, with the index map
+// as given and in 16 bits a pixel, and expects the plain result every time.
 void ExpectEveryLevelEqualsPlain(TSynthesisFrame f, TOddEvenBoth oe, uint32_t* fast,
                                  uint32_t* plain, size_t n, const std::string& what) {
   f.Target = plain;
   SynthesizeFramePlain(f, oe);
-  for (TVectorLevel level : LevelsOfThisMachine())
-    for (TSourceFetch fetch : {sf_Pick, sf_Gather}) {
-      std::fill(fast, fast + n, 0x00ABCDEF);
-      LimitSynthesisVectorLevel(level);
-      SetSynthesisFetch(fetch);
-      f.Target = fast;
-      SynthesizeFrame(f, oe);
-      LimitSynthesisVectorLevel(vl_Avx512);
-      SetSynthesisFetch(sf_Measured);
-      ASSERT_TRUE(std::equal(fast, fast + n, plain))
-          << what << ", level " << level << (fetch == sf_Gather ? ", gathered" : ", picked");
-    }
+  std::vector<uint16_t> index16(n);
+  for (size_t i = 0; i < n; ++i) index16[i] = uint16_t(SwapRedBlue(f.Index[i]) & 0xFFFFFF);
+  const uint16_t* const maps16[] = {nullptr, index16.data()};
+  for (const uint16_t* map16 : maps16) {
+    f.Index16 = map16;
+    for (TVectorLevel level : LevelsOfThisMachine())
+      for (TSourceFetch fetch : {sf_Pick, sf_Gather}) {
+        std::fill(fast, fast + n, 0x00ABCDEF);
+        LimitSynthesisVectorLevel(level);
+        SetSynthesisFetch(fetch);
+        f.Target = fast;
+        SynthesizeFrame(f, oe);
+        LimitSynthesisVectorLevel(vl_Avx512);
+        SetSynthesisFetch(sf_Measured);
+        ASSERT_TRUE(std::equal(fast, fast + n, plain))
+            << what << ", level " << level << (fetch == sf_Gather ? ", gathered" : ", picked")
+            << (map16 ? ", 16-bit map" : "");
+      }
+  }
 }
 
 // The fast path against the plain formulas: random nets of every shape (tiny, huge, degenerate,

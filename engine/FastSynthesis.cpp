@@ -698,10 +698,10 @@ QV_AVX512 inline __m512i GatherPixels16(const TFetch16& f, const TPoints16& p, _
 // bottom-up buffers. Fetching them now hides the memory's latency. One line a group (from the
 // first point of the group; the next groups fetch the lines after it). An address outside the
 // buffer is only a hint, never read.
-QV_AVX512 inline void PrefetchAhead(const TFetch16& f, const TPoints16& p, int32_t offset) {
-  const uintptr_t at = uintptr_t(f.Src) +
-                       (uintptr_t(f.H - 1 - Lane0(p.Y)) * uintptr_t(f.W) + uintptr_t(Lane0(p.X) + offset)) * sizeof(uint32_t);
-  _mm_prefetch(reinterpret_cast<const char*>(at - f.Ahead), _MM_HINT_T0);
+QV_AVX512 inline void PrefetchAhead(const TFetch16& f, const TPoints16& p) {
+  const uintptr_t pixel = uintptr_t(f.H - 1 - Lane0(p.Y)) * uintptr_t(f.W) + uintptr_t(Lane0(p.X));
+  _mm_prefetch(reinterpret_cast<const char*>(uintptr_t(f.Src) + pixel * sizeof(uint32_t) - f.Ahead),
+               _MM_HINT_T0);
 }
 
 // The same, with kGather false picked where it can be: the points of a group mostly lie on one
@@ -715,7 +715,7 @@ QV_AVX512 __attribute__((always_inline)) inline __m512i FetchPixels16(const TFet
                                                                       __mmask16 mask,
                                                                       __m512i lastLane) {
   if constexpr (kGather) {
-    PrefetchAhead(f, p, 0);
+    PrefetchAhead(f, p);
     return GatherPixels16(f, p, mask);
   }
   const int32_t y0 = Lane0(p.Y), x0 = Lane0(p.X);
@@ -1096,8 +1096,8 @@ bool GatherIsFaster(TVectorLevel level) {
       const auto start = std::chrono::steady_clock::now();
       for (int pass = 0; pass < 4; ++pass)
         for (int32_t y = 0; y < H; ++y) row(f, setup, y);
-      best[gather] = std::min(
-          best[gather], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      best[gather] = std::min(best[gather], took.count());
     }
   return best[1] < best[0];
 }

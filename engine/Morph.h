@@ -357,6 +357,7 @@ class TMorphing : public TMorph0 {
   void DrawBackgroundForFrame();
   void DrawPictureBackground();
   void CheckFrameRequest(int32_t denom) const;
+  void WriteIndexRasterIfStale() const;
 
   std::unique_ptr<TMorphSource> FSource1;
   std::unique_ptr<TMorphSource> FSource2;
@@ -368,8 +369,6 @@ class TMorphing : public TMorph0 {
   TTrianglePerIndex FSelectedAngles{0, 0, 0};
   std::vector<TTrianglePerIndex> FTriangles;
   TAngleArray FTargetAngles;
-  void WriteIndexRasterIfStale() const;
-
   std::unique_ptr<TBitmap> FTargetRectIdxBmp;
   // The index map: current from UpdateTargetPict until FreePixBuffers; drawn into FIndexMap16
   // (FIndexMap16W x FIndexMap16H) when FIndex16, else into the raster.

@@ -1,6 +1,7 @@
 #include "IndexMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Bitmap.h"
@@ -245,7 +246,9 @@ TDrawRows<TPixel> WidestDrawRows() {
   }
 }
 
-// The map of W x H pixels at bits, drawn on the pool.
+// The map of W x H pixels at bits. On the pool the threads take its bands in turn until none is
+// left, so that a thread that starts late or is held up leaves its share to the others; each
+// band starts its triangles' walks anew (on one thread they walk on from band to band).
 template <typename TPixel>
 void DrawMap(TPixel* bits, const std::vector<TTrianglePerIndex>& triangles,
              const TAngleArray& angles, int32_t W, int32_t H) {
@@ -263,16 +266,14 @@ void DrawMap(TPixel* bits, const std::vector<TTrianglePerIndex>& triangles,
   const int32_t bands = (H + kBandRows - 1) / kBandRows;
   const int parts = std::min(pool.Threads(), bands);
   const std::vector<TTriangleRows>& all = tris;
+  if (parts <= 1) return drawRows(bits, W, H, 0, H, all);
+  std::atomic<int32_t> next{0};
   auto draw = [&](int i) {
     if (i >= parts) return;
-    const int32_t y0 = int32_t(int64_t(bands) * i / parts) * kBandRows;
-    const int32_t y1 = std::min(H, int32_t(int64_t(bands) * (i + 1) / parts) * kBandRows);
-    drawRows(bits, W, H, y0, y1, all);
+    for (int32_t band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
+      drawRows(bits, W, H, band * kBandRows, std::min(H, (band + 1) * kBandRows), all);
   };
-  if (parts <= 1)
-    draw(0);
-  else
-    pool.Run(draw);
+  pool.Run(draw);
 }
 
 }  // namespace

@@ -927,6 +927,13 @@ template <TCoordKind, bool, bool>
 void IntRun8(const TSynthesisFrame&, const TTriSetup&, int32_t, int32_t, int32_t, uint32_t*) {}
 #endif
 
+// A moment's wait in a spin loop.
+inline void SpinPause() {
+#if defined(__x86_64__)
+  _mm_pause();
+#endif
+}
+
 std::atomic<int> gLevelLimit{vl_Avx512};
 std::atomic<int> gFetch{sf_Measured};
 
@@ -1146,13 +1153,21 @@ void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe) {
   const int32_t rows = f.H > first ? (f.H - first + step - 1) / step : 0;
   TWorkerPool& pool = SynthesisPool();
   const int parts = std::min(pool.Threads(), std::max(rows, 1));
-  // First the triangles' set-up, shared among the threads (each a whole number of cache lines).
+  // First the triangles' set-up, in chunks taken by whichever thread is free; every thread
+  // waits until the last chunk is done (by then mostly none is left to wait for) and goes on
+  // with the rows.
+  constexpr size_t kSetupChunk = 32;
+  const size_t chunks = (f.Count + kSetupChunk - 1) / kSetupChunk;
+  std::atomic<size_t> nextChunk{0}, doneChunks{0};
   std::vector<TTriSetup>& triangles = setup;
-  auto prepare = [&](int i) {
-    if (i >= parts) return;
-    for (size_t k = size_t(i); k < f.Count; k += size_t(parts))
-      triangles[k] =
-          fast ? SetupTriangle(f.TriTarget[k], f.Tri1[k], f.Tri2[k], f.W, f.H) : TTriSetup{};
+  auto prepare = [&] {
+    for (size_t c; (c = nextChunk.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+      for (size_t k = c * kSetupChunk; k < std::min(f.Count, (c + 1) * kSetupChunk); ++k)
+        triangles[k] =
+            fast ? SetupTriangle(f.TriTarget[k], f.Tri1[k], f.Tri2[k], f.W, f.H) : TTriSetup{};
+      doneChunks.fetch_add(1, std::memory_order_release);
+    }
+    while (doneChunks.load(std::memory_order_acquire) < chunks) SpinPause();
   };
   const auto& rowsSetup = setup;
   // The threads take blocks of rows in turn until none is left: a part of the frame with more
@@ -1161,6 +1176,7 @@ void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe) {
   std::atomic<int32_t> nextBlock{0};
   auto part = [&](int i) {
     if (i >= parts) return;
+    prepare();
     for (;;) {
       const int32_t r0 = nextBlock.fetch_add(kBlockRows, std::memory_order_relaxed);
       if (r0 >= rows) return;
@@ -1168,13 +1184,10 @@ void SynthesizeFrame(const TSynthesisFrame& f, TOddEvenBoth oe) {
         row(f, rowsSetup, first + r * step);
     }
   };
-  if (parts <= 1) {
-    prepare(0);
+  if (parts <= 1)
     part(0);
-  } else {
-    pool.Run(prepare);
+  else
     pool.Run(part);
-  }
 }
 
 }  // namespace qv

@@ -845,61 +845,41 @@ QV_AVX512 __attribute__((always_inline)) inline void IntRun(const TRowConsts16& 
 }
 
 // The end of the run of equal index values starting at x: the first e > x with row[e] != row[x],
-// or W.
-QV_AVX2 inline int32_t RunEnd(const uint32_t* row, int32_t x, int32_t W) {
-  const uint32_t v = row[x];
+// or W; 32 bytes of the map a time (eight values of 32 bits or sixteen of 16).
+template <typename TIndex>
+QV_AVX2 inline int32_t RunEnd(const TIndex* row, int32_t x, int32_t W) {
+  constexpr int32_t kLanes = 32 / sizeof(TIndex);
+  const TIndex v = row[x];
   int32_t e = x + 1;
-  const __m256i vv = _mm256_set1_epi32(int32_t(v));
-  for (; e + 8 <= W; e += 8) {
+  const __m256i vv =
+      sizeof(TIndex) == 2 ? _mm256_set1_epi16(int16_t(v)) : _mm256_set1_epi32(int32_t(v));
+  for (; e + kLanes <= W; e += kLanes) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + e));
-    const uint32_t eq = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(d, vv))));
-    if (eq != 0xFF) return e + __builtin_ctz(~eq);
+    const __m256i same =
+        sizeof(TIndex) == 2 ? _mm256_cmpeq_epi16(d, vv) : _mm256_cmpeq_epi32(d, vv);
+    const uint32_t eq = uint32_t(_mm256_movemask_epi8(same));  // sizeof(TIndex) bits a value
+    if (eq != 0xFFFFFFFF) return e + int32_t(__builtin_ctz(~eq) / sizeof(TIndex));
   }
   while (e < W && row[e] == v) ++e;
   return e;
 }
 
-// The same in a map of 16 bits a pixel, sixteen values a time.
-QV_AVX2 inline int32_t RunEnd(const uint16_t* row, int32_t x, int32_t W) {
-  const uint16_t v = row[x];
+// The same 64 bytes a time. The index values the rows after the next will scan are fetched into
+// the cache on the way (an address outside the map is only a hint, never read).
+template <typename TIndex>
+QV_AVX512 inline int32_t RunEnd16(const TIndex* row, int32_t x, int32_t W) {
+  constexpr int32_t kLanes = 64 / sizeof(TIndex);
+  const TIndex v = row[x];
   int32_t e = x + 1;
-  const __m256i vv = _mm256_set1_epi16(int16_t(v));
-  for (; e + 16 <= W; e += 16) {
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + e));
-    const uint32_t eq = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(d, vv)));
-    if (eq != 0xFFFFFFFF) return e + __builtin_ctz(~eq) / 2;
-  }
-  while (e < W && row[e] == v) ++e;
-  return e;
-}
-
-// The same sixteen values a time. The index values the rows after the next will scan are
-// fetched into the cache on the way (an address outside the map is only a hint, never read).
-QV_AVX512 inline int32_t RunEnd16(const uint32_t* row, int32_t x, int32_t W) {
-  const uint32_t v = row[x];
-  int32_t e = x + 1;
-  const __m512i vv = _mm512_set1_epi32(int32_t(v));
-  const uintptr_t ahead = uintptr_t(row) - uintptr_t(kPrefetchRows * W) * sizeof(uint32_t);
-  for (; e + 16 <= W; e += 16) {
-    _mm_prefetch(reinterpret_cast<const char*>(ahead + uintptr_t(e) * sizeof(uint32_t)),
+  const __m512i vv =
+      sizeof(TIndex) == 2 ? _mm512_set1_epi16(int16_t(v)) : _mm512_set1_epi32(int32_t(v));
+  const uintptr_t ahead = uintptr_t(row) - uintptr_t(kPrefetchRows * W) * sizeof(TIndex);
+  for (; e + kLanes <= W; e += kLanes) {
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + uintptr_t(e) * sizeof(TIndex)),
                  _MM_HINT_T0);
-    const __mmask16 ne = _mm512_cmpneq_epi32_mask(_mm512_loadu_si512(row + e), vv);
-    if (ne != 0) return e + __builtin_ctz(ne);
-  }
-  while (e < W && row[e] == v) ++e;
-  return e;
-}
-
-// The same in a map of 16 bits a pixel, thirty-two values a time.
-QV_AVX512 inline int32_t RunEnd16(const uint16_t* row, int32_t x, int32_t W) {
-  const uint16_t v = row[x];
-  int32_t e = x + 1;
-  const __m512i vv = _mm512_set1_epi16(int16_t(v));
-  const uintptr_t ahead = uintptr_t(row) - uintptr_t(kPrefetchRows * W) * sizeof(uint16_t);
-  for (; e + 32 <= W; e += 32) {
-    _mm_prefetch(reinterpret_cast<const char*>(ahead + uintptr_t(e) * sizeof(uint16_t)),
-                 _MM_HINT_T0);
-    const __mmask32 ne = _mm512_cmpneq_epi16_mask(_mm512_loadu_si512(row + e), vv);
+    const __m512i d = _mm512_loadu_si512(row + e);
+    const uint32_t ne = sizeof(TIndex) == 2 ? uint32_t(_mm512_cmpneq_epi16_mask(d, vv))
+                                            : uint32_t(_mm512_cmpneq_epi32_mask(d, vv));
     if (ne != 0) return e + __builtin_ctz(ne);
   }
   while (e < W && row[e] == v) ++e;

@@ -700,8 +700,8 @@ QV_AVX512 inline __m512i GatherPixels16(const TFetch16& f, const TPoints16& p, _
 // buffer is only a hint, never read.
 QV_AVX512 inline void PrefetchAhead(const TFetch16& f, const TPoints16& p) {
   const uintptr_t pixel = uintptr_t(f.H - 1 - Lane0(p.Y)) * uintptr_t(f.W) + uintptr_t(Lane0(p.X));
-  _mm_prefetch(reinterpret_cast<const char*>(uintptr_t(f.Src) + pixel * sizeof(uint32_t) - f.Ahead),
-               _MM_HINT_T0);
+  const uintptr_t at = uintptr_t(f.Src) + pixel * sizeof(uint32_t) - f.Ahead;
+  _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 }
 
 // The same, with kGather false picked where it can be: the points of a group mostly lie on one
@@ -725,10 +725,7 @@ QV_AVX512 __attribute__((always_inline)) inline __m512i FetchPixels16(const TFet
   const int32_t base = std::max(0, std::min(std::min(x0, x1) - 4, f.W - 32));
   const uint32_t* row0 = f.Src + size_t(f.H - 1 - y0) * f.W + base;
   const uint32_t* row1 = f.Src + size_t(f.H - 1 - y1) * f.W + base;
-  // Rows are done from the top down: the rows the next rows will read lie a little lower in
-  // the bottom-up buffers. Fetching them now hides the memory's latency. One line a group: the
-  // next groups fetch the lines after it. (An address outside the buffer is only a hint, never
-  // read.)
+  // The rows ahead, as PrefetchAhead does, from the middle of the stretch.
   _mm_prefetch(reinterpret_cast<const char*>(uintptr_t(row0) + 8 * sizeof(uint32_t) - f.Ahead),
                _MM_HINT_T0);
   const __m512i d = _mm512_sub_epi32(p.X, _mm512_set1_epi32(base));
@@ -906,13 +903,6 @@ void FastRun(const TSynthesisFrame&, const TTriSetup&, int32_t, int32_t, int32_t
 template <TCoordKind, bool, bool>
 void IntRun8(const TSynthesisFrame&, const TTriSetup&, int32_t, int32_t, int32_t, uint32_t*) {}
 #endif
-
-// A moment's wait in a spin loop.
-inline void SpinPause() {
-#if defined(__x86_64__)
-  _mm_pause();
-#endif
-}
 
 std::atomic<int> gLevelLimit{vl_Avx512};
 std::atomic<int> gFetch{sf_Measured};

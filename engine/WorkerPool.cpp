@@ -25,12 +25,6 @@ namespace {
 // map, pixels) follow each other within microseconds.
 constexpr auto kSpinTime = std::chrono::microseconds(300);
 
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 // Spins until done() or the spin time is over; whether done() became true.
 template <typename TDone>
 bool SpinUntil(TDone done) {
@@ -38,7 +32,7 @@ bool SpinUntil(TDone done) {
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (done()) return true;
-      Pause();
+      SpinPause();
     }
     if (std::chrono::steady_clock::now() >= until) return done();
   }

@@ -42,6 +42,13 @@ class TWorkerPool {
   bool FQuit = false;
 };
 
+// A moment's wait in a spin loop (the processor's pause hint).
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // The engine's pool for frame synthesis; by default one thread per processor core.
 TWorkerPool& SynthesisPool();
 // Sets the number of threads frame synthesis uses (1 = the caller's thread only).

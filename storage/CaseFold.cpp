@@ -18,10 +18,6 @@ constexpr TFoldPair kFoldTable[] = {
 #include "CaseFoldTable.inc"
 };
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 char32_t FoldCase(char32_t c) {
@@ -51,12 +47,6 @@ int CompareTextStable(std::string_view a, std::string_view b) {
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return (i < a.size()) - (j < b.size());
-}
-
-bool SameTextAsciiAZ(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
 }
 
 }  // namespace qv

@@ -18,8 +18,4 @@ inline bool SameText(std::string_view a, std::string_view b) {
 // letter case their code points.
 int CompareTextStable(std::string_view a, std::string_view b);
 
-// Equal when only the letters A to Z differ in case (the file-name comparison of the recent
-// files list).
-bool SameTextAsciiAZ(std::string_view a, std::string_view b);
-
 }  // namespace qv

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "CaseFold.h"
 #include "FileUtil.h"
+#include "RelativePath.h"
 #include "UserSettings.h"
 
 namespace qv {
@@ -41,16 +41,17 @@ int32_t TFileHistory::LastEntryCommand() const {
   return (last >= kFirstCommand && last <= kLastCommand) ? last : kFirstCommand - 1;
 }
 
-void TFileHistory::MenuAppendFile(const std::string& filename, bool save) {
-  if (!FMenu || filename.empty()) return;
+void TFileHistory::MenuAppendFile(const std::string& name, bool save) {
+  if (!FMenu || name.empty()) return;
   if (!FLoading) Load();
+  const std::string filename = AbsoluteFileName(name);
   std::vector<std::string> list{filename};
   const int32_t last = LastEntryCommand();
   for (int32_t id = kFirstCommand; id <= last; ++id) {
     std::string text;
     if (!FMenu->FindText(id, text)) continue;
     std::string path = EntryPath(text);
-    if (!path.empty() && !SameTextAsciiAZ(path, filename)) list.push_back(path);
+    if (!path.empty() && path != filename) list.push_back(path);
     FMenu->DeleteItem(id);
   }
   if (list.size() > size_t(kMaxEntries)) list.resize(kMaxEntries);

@@ -1,6 +1,7 @@
 // The recently used project and sequence files: entries at the end of the window's file menu
 // ("&1 /path/file.qvp" with command 270 for the most recent, up to 9 entries), stored in the
 // settings section "FileHist" as F1 (oldest) to F9. Files that no longer exist are dropped.
+// Entries are absolute paths; two names are one file only when they are equal byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,9 @@ class TFileHistory {
   TUserSettings* UserSettings() const { return FUserSettings; }
   void SetUserSettings(TUserSettings* settings) { FUserSettings = settings; }
 
-  // Puts filename at the top of the list (after reloading the stored list) and stores the
-  // list when save is true.
-  void MenuAppendFile(const std::string& filename, bool save);
+  // Puts the file at the top of the list (after reloading the stored list), its name made
+  // absolute and normal, and stores the list when save is true.
+  void MenuAppendFile(const std::string& name, bool save);
   // The file of the entry with that command identifier; empty when there is none.
   std::string GetMenuFileHistory(int32_t id) const;
   // The most recent file, after Load.

@@ -9,6 +9,7 @@
 
 #include "CaseFold.h"
 #include "FileUtil.h"
+#include "TextEncoding.h"
 
 namespace qv {
 
@@ -30,13 +31,6 @@ std::string FindEntryCaseBlind(const std::string& folder, const std::string& nam
     if (SameText(entry, name) && (best.empty() || entry < best)) best = entry;
   }
   return best;
-}
-
-std::string Absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.string();
 }
 
 }  // namespace
@@ -90,21 +84,34 @@ std::string ResolveCaseBlind(const std::string& path) {
   return resolved;
 }
 
+bool IsWindowsDrivePath(std::string_view name) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return name.size() >= 3 && letter(name[0]) && name[1] == ':' &&
+         (name[2] == '\\' || name[2] == '/');
+}
+
 std::string ResolveStoredFileName(const std::string& stored, const std::string& base) {
-  if (stored.empty() || stored.find(':') != std::string::npos) return stored;
-  std::string name = stored;
+  std::string name = UnescapeNonUtf8(stored);
+  if (name.empty() || IsWindowsDrivePath(name)) return name;
   std::replace(name.begin(), name.end(), '\\', '/');
-  if (name[0] != '/') name = ExpandRelativePath(name, base);
-  return ResolveCaseBlind(name);
+  if (name[0] != '/') name = ExpandRelativePath(name, AbsoluteFileName(base));
+  return ResolveCaseBlind(AbsoluteFileName(name));
 }
 
 std::string StoredFileName(const std::string& fileName, const std::string& base) {
-  if (fileName.empty() || fileName.find(':') != std::string::npos) return fileName;
-  return MakeRelativePath(Absolute(fileName), base);
+  if (fileName.empty() || IsWindowsDrivePath(fileName)) return EscapeNonUtf8(fileName);
+  return EscapeNonUtf8(MakeRelativePath(AbsoluteFileName(fileName), AbsoluteFileName(base)));
+}
+
+std::string AbsoluteFileName(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
 }
 
 std::string AbsoluteFolderOf(const std::string& fileName) {
-  return ExtractFilePath(Absolute(fileName));
+  return ExtractFilePath(AbsoluteFileName(fileName));
 }
 
 }  // namespace qv

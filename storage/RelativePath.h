@@ -1,9 +1,12 @@
 // File names inside project and sequence files: stored relative to the folder of the file
 // that names them where the two share a folder below "/", read back with "\" accepted as "/"
-// and resolved without regard to letter case when the exact path does not exist.
+// and resolved without regard to letter case when the exact path does not exist. Names are
+// made absolute and normal before they are related, and bytes that are no UTF-8 are stored
+// escaped (EscapeNonUtf8), so that every name reads back as it was.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -15,12 +18,19 @@ std::string ExpandRelativePath(const std::string& rel, const std::string& base);
 // path itself when it exists; otherwise the path whose folders and name match it ignoring
 // letter case, found one level at a time; path when there is none.
 std::string ResolveCaseBlind(const std::string& path);
-// A stored name as a path to use: empty stays empty, a name with ":" stays as it is, "\"
-// counts as "/", a name not starting with "/" is relative to base; then ResolveCaseBlind.
+// True for a name that starts with a Windows drive: a letter, ":" and "\" or "/".
+bool IsWindowsDrivePath(std::string_view name);
+// A stored name as a path to use: empty stays empty, escaped bytes are restored, a name with a
+// Windows drive stays as it is, "\" counts as "/", a name not starting with "/" is relative to
+// base; the path is made normal, then ResolveCaseBlind.
 std::string ResolveStoredFileName(const std::string& stored, const std::string& base);
-// The stored form of a file name in a file whose folder is base: relative where possible.
-// A relative fileName is taken as relative to the working folder first.
+// The stored form of a file name in a file whose folder is base: relative where possible,
+// bytes that are no UTF-8 escaped. A relative fileName is taken as relative to the working
+// folder first.
 std::string StoredFileName(const std::string& fileName, const std::string& base);
+// The path made absolute against the working folder, without "." and ".." parts and doubled
+// "/" (a final "/" stays); empty stays empty. Links are not followed.
+std::string AbsoluteFileName(const std::string& path);
 // The folder (with final "/") of a file, made absolute against the working folder.
 std::string AbsoluteFolderOf(const std::string& fileName);
 

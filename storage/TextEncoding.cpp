@@ -1,10 +1,14 @@
 #include "TextEncoding.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::string_view kByteEscape = "\xEF\xBF\xB0";  // U+FFF0
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // Windows-1252 0x80 to 0x9F; the five unassigned bytes keep their C1 control code.
 constexpr char16_t kCp1252High[32] = {
@@ -48,6 +52,22 @@ void AppendUtf16(std::string& out, char16_t u, bool bigEndian) {
     out += lo;
     out += hi;
   }
+}
+
+void AppendEscapedByte(std::string& out, char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  out += kByteEscape;
+  out += kHexDigits[b >> 4];
+  out += kHexDigits[b & 0x0F];
+}
+
+// The byte of an escape "U+FFF0 hex hex" at s[i], -1 when there is none.
+int EscapedByteAt(std::string_view s, size_t i) {
+  if (s.substr(i, kByteEscape.size()) != kByteEscape || i + kByteEscape.size() + 2 > s.size())
+    return -1;
+  const size_t hi = kHexDigits.find(s[i + kByteEscape.size()]);
+  const size_t lo = kHexDigits.find(s[i + kByteEscape.size() + 1]);
+  return hi == std::string_view::npos || lo == std::string_view::npos ? -1 : int(hi * 16 + lo);
 }
 
 }  // namespace
@@ -183,6 +203,37 @@ std::vector<std::string> SplitLines(std::string_view text) {
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
+}
+
+std::string EscapeNonUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t valid = Utf8SequenceLength(text, i);
+    const std::string_view part = text.substr(i, std::max<size_t>(valid, 1));
+    if (valid == 0 || part == kByteEscape) {
+      for (char byte : part) AppendEscapedByte(out, byte);
+    } else {
+      out += part;
+    }
+    i += part.size();
+  }
+  return out;
+}
+
+std::string UnescapeNonUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const int byte = EscapedByteAt(text, i);
+    if (byte < 0) {
+      out += text[i++];
+    } else {
+      out += char(byte);
+      i += kByteEscape.size() + 2;
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> DecodeTextLines(std::string_view bytes, TTextEncoding enc,

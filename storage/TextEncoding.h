@@ -45,4 +45,14 @@ std::string EncodeTextLines(const std::vector<std::string>& lines, TTextEncoding
 // Splits at CR LF, CR or LF; a line end at the very end makes no further line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// A text that may hold bytes of no encoding (a file name, which on this system is any string
+// of bytes) as UTF-8 that reads back the same from any of the files the system writes: each
+// byte outside a valid UTF-8 sequence, and each byte of the character U+FFF0 itself, becomes
+// U+FFF0 followed by the byte's two upper-case hexadecimal digits. Valid UTF-8 without U+FFF0
+// stays as it is.
+std::string EscapeNonUtf8(std::string_view text);
+// The inverse: U+FFF0 with two upper-case hexadecimal digits becomes that byte; everything else
+// stays as it is, so that texts written before the escape existed read as before.
+std::string UnescapeNonUtf8(std::string_view text);
+
 }  // namespace qv

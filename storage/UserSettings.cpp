@@ -1,9 +1,13 @@
 #include "UserSettings.h"
 
+#include <sstream>
+
 #include "FileLocations.h"
 #include "FileUtil.h"
 #include "MorphError.h"
 #include "StrUtil.h"
+#include "TextEncoding.h"
+#include "UserSettingsMerge.h"
 
 namespace qv {
 
@@ -17,7 +21,53 @@ std::unique_ptr<TUserSettings>& Instance() {
   return instance;
 }
 
+// The settings document: merges what another running copy wrote before it writes its file.
+class TSettingsIni : public TIni {
+ public:
+  TSettingsIni(const std::string& fileName, TEncodingErrorHandler onError)
+      : TIni(fileName, te_UTF8, std::move(onError)) {
+    CopySettings(*this, FBase);
+  }
+  ~TSettingsIni() override {
+    try {
+      if (Modified()) Save();  // here, so that the merge below takes part
+    } catch (...) {
+      // a failing save on destruction is not reported
+    }
+  }
+
+  void SaveToFile(const std::string& fn, TTextEncoding encoding) override {
+    if (fn == FileName()) MergeFile();
+    TIni::SaveToFile(fn, encoding);
+    CopySettings(*this, FBase);
+  }
+
+ private:
+  void MergeFile() {
+    if (!FileExists(FileName())) return;
+    TIniStream disk;
+    try {
+      std::istringstream in(ReadFileBytes(FileName()));
+      disk.LoadFromStream(in);
+    } catch (const EMorphError&) {
+      return;  // the file as this copy has it is all there is to write
+    }
+    MergeSettings(FBase, disk, *this);
+  }
+
+  TIniStream FBase;  // the document as last read or written
+};
+
 }  // namespace
+
+std::string StoredSettingValue(const std::string& value) {
+  const std::string v = EscapeNonUtf8(value.substr(0, value.find('\0')));
+  return ReplaceAll(ReplaceAll(v, "\r", kStoredCR), "\n", kStoredLF);
+}
+
+std::string SettingValueOfStored(const std::string& stored) {
+  return UnescapeNonUtf8(ReplaceAll(ReplaceAll(stored, kStoredCR, "\r"), kStoredLF, "\n"));
+}
 
 TUserSettingsFile::TUserSettingsFile(const std::string& progName) {
   try {
@@ -25,7 +75,11 @@ TUserSettingsFile::TUserSettingsFile(const std::string& progName) {
   } catch (const EMorphError&) {
     // the settings then live in memory; saving fails silently later
   }
-  FIni = std::make_unique<TIni>(progName, te_UTF8, nullptr);
+  FIni = std::make_unique<TSettingsIni>(progName, [this, progName](TIniStream&, int32_t lineNr) {
+    FLoadProblem =
+        "Die Einstellungsdatei\r" + progName + "\renthält in Zeile " + std::to_string(lineNr) +
+        " ein nicht interpretierbares Zeichen.\rDie Zeile wurde als Windows-1252 gelesen.";
+  });
 }
 
 void TUserSettingsFile::writeInteger(const std::string& sect, const std::string& key,
@@ -39,9 +93,7 @@ void TUserSettingsFile::writeBool(const std::string& sect, const std::string& ke
 
 void TUserSettingsFile::writeString(const std::string& sect, const std::string& key,
                                     const std::string& value) {
-  std::string v = value.substr(0, value.find('\0'));
-  v = ReplaceAll(ReplaceAll(std::move(v), "\r", kStoredCR), "\n", kStoredLF);
-  FIni->WriteString(sect, key, v);
+  FIni->WriteString(sect, key, StoredSettingValue(value));
 }
 
 void TUserSettingsFile::writeList(const std::string& sect, const TStringList& list) {
@@ -63,7 +115,7 @@ bool TUserSettingsFile::readBool(const std::string& sect, const std::string& key
 
 std::string TUserSettingsFile::readString(const std::string& sect, const std::string& key,
                                           const std::string& def) {
-  return ReplaceAll(ReplaceAll(FIni->ReadString(sect, key, def), kStoredCR, "\r"), kStoredLF, "\n");
+  return SettingValueOfStored(FIni->ReadString(sect, key, def));
 }
 
 void TUserSettingsFile::readList(const std::string& sect, TStringList& list) {

@@ -27,13 +27,25 @@ class TUserSettings {
   virtual void readList(const std::string& sect, TStringList& list) = 0;
   virtual void Save() = 0;
   virtual void SaveBackup() = 0;
+  // What the user should be told about the settings file as it was read (a line that did not
+  // decode); empty when nothing.
+  virtual std::string LoadProblem() const { return {}; }
 };
 
-// Settings in one INI file, read and written in UTF-8 with byte-order mark. Strings keep their
-// line breaks: CR is stored as U+FFF1 and LF as U+FFF2, so a value stays on one line.
+// A string value in the form the settings file keeps it: cut before its first NUL, CR as
+// U+FFF1 and LF as U+FFF2 so that it stays on one line, bytes that are no UTF-8 escaped
+// (EscapeNonUtf8) so that it reads back byte for byte.
+std::string StoredSettingValue(const std::string& value);
+// The value of a stored form.
+std::string SettingValueOfStored(const std::string& stored);
+
+// Settings in one INI file, read and written in UTF-8 with byte-order mark, string values in
+// their stored form. Before the file is written, what another running copy wrote to it since
+// this object last read or wrote it is merged in (UserSettingsMerge.h).
 class TUserSettingsFile : public TUserSettings {
  public:
   // progName is the full path of the settings file; its folder is created when missing.
+  // Raises EMorphError when the file exists but cannot be read.
   explicit TUserSettingsFile(const std::string& progName);
   // Saves the file when it was changed.
   ~TUserSettingsFile() override = default;
@@ -53,11 +65,15 @@ class TUserSettingsFile : public TUserSettings {
   void Save() override;
   // Writes the whole document beside the file, "Quorvel.ini" giving "Quorvel_bkup.ini".
   void SaveBackup() override;
+  // A German message naming the file and the last line that was no UTF-8 (read as
+  // Windows-1252 and written back as UTF-8); empty when every line decoded.
+  std::string LoadProblem() const override { return FLoadProblem; }
 
   TIni& Ini() { return *FIni; }
   const std::string& FileName() const { return FIni->FileName(); }
 
  private:
+  std::string FLoadProblem;
   std::unique_ptr<TIni> FIni;
 };
 

@@ -1,6 +1,7 @@
 #include "EditorMain.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstring>
 #include <iostream>
 
@@ -44,14 +45,24 @@ int EditorInfoOption(int argc, char** argv) {
   return -1;
 }
 
+std::string OpenEditorSettings() {
+  try {
+    return GetUserSettings()->LoadProblem();
+  } catch (const std::exception& e) {
+    // Without its settings the editor works, it just remembers nothing.
+    return std::string(e.what()) +
+           "\rDie Einstellungen werden in dieser Sitzung weder gelesen noch gespeichert.";
+  }
+}
+
+void ReportWhenShown(QWidget& window, const std::string& text) {
+  if (text.empty()) return;
+  QTimer::singleShot(0, &window, [text] { Dialogs().ShowInformation(text); });
+}
+
 int RunEditor(int argc, char** argv) {
   if (const int rc = EditorInfoOption(argc, argv); rc >= 0) return rc;
-  try {
-    GetUserSettings();
-  } catch (const std::exception& e) {
-    // Without a settings folder the editor works, it just remembers nothing.
-    std::cerr << MessageLinesToNewlines(e.what()) << std::endl;
-  }
+  const std::string settingsProblem = OpenEditorSettings();
   int rc = 0;
   {
     QApplication app(argc, argv);
@@ -64,6 +75,7 @@ int RunEditor(int argc, char** argv) {
       TForm1 form(QApplication::arguments().mid(1));
       dialogs.SetMainWindow(&form);
       form.show();
+      ReportWhenShown(form, settingsProblem);
       rc = QApplication::exec();
       dialogs.SetMainWindow(nullptr);
     }

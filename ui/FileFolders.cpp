@@ -2,6 +2,7 @@
 
 #include "FileLocations.h"
 #include "FileUtil.h"
+#include "RelativePath.h"
 #include "UserSettings.h"
 
 namespace qv {
@@ -30,7 +31,7 @@ std::string DefaultAVISrcDir() {
 
 void StoreFileFolder(const char* key, const std::string& fileName) {
   if (TUserSettings* s = CurrentUserSettings())
-    s->writeString("File", key, ExtractFilePath(fileName));
+    s->writeString("File", key, ExtractFilePath(AbsoluteFileName(fileName)));
 }
 
 }  // namespace qv

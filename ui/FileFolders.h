@@ -13,7 +13,7 @@ std::string DefaultAVIDir();
 std::string DefaultAVISrcDir();
 // The folder stored under key; empty when there is none.
 std::string ReadFileFolder(const char* key);
-// Stores the folder of fileName (with its trailing "/") under key in section "File".
+// Stores the folder of fileName (absolute, with its trailing "/") under key in section "File".
 void StoreFileFolder(const char* key, const std::string& fileName);
 
 }  // namespace qv

@@ -495,7 +495,7 @@ bool TForm1::FormCloseQuery() {
   FStopped = true;
   SaveFormState(TQtFormWindow(*this, "TForm1"), fp_StateAndSize | fp_Position,
                 CurrentUserSettings());
-  WriteSettingString("File", "Current", FMorphing->FileName());
+  WriteSettingFileName("File", "Current", FMorphing->FileName());
   if (!FMorphing->SaveIfModified()) {
     if (!FMorphing->FileName().empty()) return false;
     if (!SaveProjectAs()) return false;

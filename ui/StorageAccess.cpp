@@ -4,6 +4,7 @@
 
 #include "FileFolders.h"
 #include "FileLocations.h"
+#include "RelativePath.h"
 #include "UserSettings.h"
 
 namespace qv {
@@ -24,6 +25,10 @@ void WriteSettingString(const char* sect, const char* key, const std::string& va
 
 void WriteSettingInteger(const char* sect, const char* key, int32_t value) {
   if (TUserSettings* s = CurrentUserSettings()) s->writeInteger(sect, key, value);
+}
+
+void WriteSettingFileName(const char* sect, const char* key, const std::string& fileName) {
+  WriteSettingString(sect, key, AbsoluteFileName(fileName));
 }
 
 std::string FolderOf(const std::string& fileName) {

@@ -11,6 +11,9 @@ std::string ReadSettingString(const char* sect, const char* key, const std::stri
 int32_t ReadSettingInteger(const char* sect, const char* key, int32_t def);
 void WriteSettingString(const char* sect, const char* key, const std::string& value);
 void WriteSettingInteger(const char* sect, const char* key, int32_t value);
+// Stores a file name made absolute and normal, so that it still names the file when the
+// program is started from another folder; an empty name removes the key.
+void WriteSettingFileName(const char* sect, const char* key, const std::string& fileName);
 
 // The folder of a file name, with its trailing "/"; empty without folder.
 std::string FolderOf(const std::string& fileName);

@@ -81,10 +81,31 @@ TEST_F(FileHistory, MostRecentFirstInTheMenuOldestFirstInTheSettings) {
   EXPECT_EQ(FHistory.GetMenuFileHistory(270), File("B.qvp"));
   EXPECT_EQ(FHistory.GetMenuFileHistory(271), File("D.qvp"));
   EXPECT_EQ(FHistory.GetMenuFileHistory(273), File("A.qvp"));
-  FHistory.MenuAppendFile(FDir.Path("proj/c.QVP"), false);  // A to Z compare case-blind
-  EXPECT_EQ(FHistory.GetMenuFileHistory(270), FDir.Path("proj/c.QVP"));
-  EXPECT_EQ(FHistory.GetMenuFileHistory(273), File("A.qvp"));
-  EXPECT_EQ(FMenu.LastCommand(), 273);
+}
+
+TEST_F(FileHistory, NamesDifferingInLetterCaseAreTwoFiles) {
+  WriteFile(File("a.qvp"), "y");
+  FHistory.MenuAppendFile(File("A.qvp"), true);
+  FHistory.MenuAppendFile(File("a.qvp"), true);
+  EXPECT_EQ(FHistory.GetMenuFileHistory(270), File("a.qvp"));
+  EXPECT_EQ(FHistory.GetMenuFileHistory(271), File("A.qvp"));
+  EXPECT_EQ(Stored(1), File("A.qvp"));
+  EXPECT_EQ(Stored(2), File("a.qvp"));
+}
+
+TEST_F(FileHistory, NamesAreStoredAbsoluteAndNormal) {
+  {
+    test::TScopedWorkingFolder inside(FDir.Path("proj"));
+    FHistory.MenuAppendFile("B.qvp", true);
+    FHistory.MenuAppendFile("./../proj//A.qvp", true);
+    FHistory.MenuAppendFile(File("B.qvp"), true);  // the same file, named as a dialog does
+  }
+  EXPECT_EQ(Stored(1), File("A.qvp"));
+  EXPECT_EQ(Stored(2), File("B.qvp"));
+  EXPECT_EQ(Stored(3), "");
+  test::TScopedWorkingFolder elsewhere("/");
+  EXPECT_EQ(FHistory.GetMenuFileTop(), File("B.qvp")) << "started elsewhere, still there";
+  EXPECT_EQ(FHistory.GetMenuFileHistory(271), File("A.qvp"));
 }
 
 TEST_F(FileHistory, KeepsTheNineMostRecent) {

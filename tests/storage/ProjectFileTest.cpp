@@ -11,6 +11,7 @@
 #include "MorphFile.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "TextEncoding.h"
 
 namespace qv {
 
@@ -173,6 +174,47 @@ TEST_F(ProjectFile, PictureNamesAreRelativeToTheProjectFolder) {
     back.LoadFromFile(Path(c.Project));
     EXPECT_EQ(back.Source2().SourceImageName(), Path("Proj/BILDER/bert.jpg")) << c.Project;
   }
+  EXPECT_TRUE(FDialogs.Shown().empty());
+}
+
+TEST_F(ProjectFile, NamesAreRelatedAsAbsoluteNormalPaths) {
+  const test::TScopedWorkingFolder inside(Path("Proj"));
+  for (const char* project : {"./p.qvp", "BILDER/../p.qvp", "p.qvp"}) {
+    TMorphing m;
+    BuildExample(m);
+    m.Source2().SetSourceImageName("./BILDER//bert.jpg");
+    m.SaveToFile(project);
+    TIni ini(Path("Proj/p.qvp"));
+    EXPECT_EQ(ini.ReadString("Src1", "FN", ""), "anna.jpg") << project;
+    EXPECT_EQ(ini.ReadString("Src2", "FN", ""), "BILDER/bert.jpg") << project;
+    TMorphing back;
+    back.LoadFromFile(project);
+    EXPECT_EQ(back.Source2().SourceImageName(), Path("Proj/BILDER/bert.jpg")) << project;
+  }
+  EXPECT_TRUE(FDialogs.Shown().empty());
+}
+
+// A ":" inside a name is no drive, and bytes that are no UTF-8 stay as they are: both names
+// are stored relative and found again after the folder moved.
+TEST_F(ProjectFile, UnusualPictureNamesSurviveSavingAndMovingTheFolder) {
+  const std::string colon = "Foto 12:30.jpg", latin1 = "M\xE4rz.jpg";
+  MakeJpeg(Path("Proj/" + colon), 64, 48);
+  MakeJpeg(Path("Proj/" + latin1), 64, 48);
+  TMorphing m;
+  BuildExample(m);
+  m.Source1().SetSourceImageName(Path("Proj/" + colon));
+  m.Source2().SetSourceImageName(Path("Proj/" + latin1));
+  m.SaveToFile(Path("Proj/p.qvp"));
+  const std::string text = ReadFile(Path("Proj/p.qvp"));
+  EXPECT_NE(text.find("\r\nFN=Foto 12:30.jpg\r\n"), std::string::npos);
+  EXPECT_TRUE(IsValidUtf8(text)) << "read back strictly as UTF-8";
+
+  std::filesystem::rename(Path("Proj"), Path("Moved"));
+  TMorphing back;
+  back.LoadFromFile(Path("Moved/p.qvp"));
+  EXPECT_EQ(back.Source1().SourceImageName(), Path("Moved/" + colon));
+  EXPECT_EQ(back.Source2().SourceImageName(), Path("Moved/" + latin1));
+  EXPECT_TRUE(back.Source1().Loaded() && back.Source2().Loaded());
   EXPECT_TRUE(FDialogs.Shown().empty());
 }
 

@@ -58,6 +58,20 @@ class TScopedEnv {
   std::optional<std::string> FOld;
 };
 
+// Makes folder the working folder for the lifetime of the object.
+class TScopedWorkingFolder {
+ public:
+  explicit TScopedWorkingFolder(const std::string& folder) : FOld(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~TScopedWorkingFolder() { std::filesystem::current_path(FOld); }
+  TScopedWorkingFolder(const TScopedWorkingFolder&) = delete;
+  TScopedWorkingFolder& operator=(const TScopedWorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path FOld;
+};
+
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;

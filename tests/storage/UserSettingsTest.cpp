@@ -3,8 +3,11 @@
 
 #include "FileLocations.h"
 #include "FileUtil.h"
+#include "HistoryItems.h"
 #include "MorphError.h"
+#include "ScriptedDialogs.h"
 #include "TestFiles.h"
+#include "TextEncoding.h"
 #include "UserSettings.h"
 
 namespace qv {
@@ -144,6 +147,99 @@ TEST_F(UserSettingsFile, ListsAndSections) {
   EXPECT_TRUE(list.empty());
   s.Save();
   EXPECT_FALSE(FileExists(FName));  // nothing left to store
+}
+
+namespace {
+
+// The recent files as the settings keep them, oldest first.
+void StoreRecent(TUserSettings& s, const TStringList& oldestFirst) {
+  for (size_t k = 0; k <= oldestFirst.size(); ++k)
+    s.writeString("FileHist", "F" + std::to_string(k + 1),
+                  k < oldestFirst.size() ? oldestFirst[k] : "");
+}
+
+TStringList StoredRecent(TUserSettings& s) {
+  TStringList list;
+  for (int k = 1; k <= 9; ++k) {
+    std::string v = s.readString("FileHist", "F" + std::to_string(k), "");
+    if (v.empty()) break;
+    list.push_back(v);
+  }
+  return list;
+}
+
+void TypeWidth(TUserSettings& s, const std::string& text) {
+  THistoryItems items;
+  items.SetHistName("FormSettings\\HistoryComboBoxWidth");
+  items.LoadItems(&s);
+  items.SaveItems(text, &s);
+}
+
+}  // namespace
+
+// Two running copies on one file: the one that writes last keeps what the other wrote since
+// it read the file, and its own changes.
+TEST_F(UserSettingsFile, TheCopyThatWritesLastKeepsTheOthersEntries) {
+  {
+    TUserSettingsFile start(FName);
+    StoreRecent(start, {"/p/alt.qvp", "/p/weg.qvp"});
+    TypeWidth(start, "800");
+    start.writeString("File", "ProjDir", "/p/");
+    start.writeInteger("Opt", "PointSize", 3);
+  }
+  TUserSettingsFile one(FName);
+  TUserSettingsFile two(FName);
+
+  StoreRecent(one, {"/p/alt.qvp", "/p/neu1.qvp"});  // weg.qvp was deleted meanwhile
+  TypeWidth(one, "640");
+  one.writeString("File", "ProjDir", "/q/");
+  one.writeString("File", "LastAVI", "/v/one.avi");
+  one.Save();
+
+  StoreRecent(two, {"/p/alt.qvp", "/p/weg.qvp", "/p/neu2.qvp"});
+  TypeWidth(two, "1024");
+  two.writeInteger("Opt", "PointSize", 2);
+  two.writeString("File", "LastAVI", "/v/two.avi");
+  two.Save();
+
+  TUserSettingsFile back(FName);
+  EXPECT_EQ(StoredRecent(back), (TStringList{"/p/alt.qvp", "/p/neu1.qvp", "/p/neu2.qvp"}));
+  EXPECT_EQ(back.readString("FormSettings\\HistoryComboBoxWidth", "Hist", ""),
+            "1024\r\n640\r\n800");
+  EXPECT_EQ(back.readString("File", "ProjDir", ""), "/q/");
+  EXPECT_EQ(back.readInteger("Opt", "PointSize", 0), 2);
+  EXPECT_EQ(back.readString("File", "LastAVI", ""), "/v/two.avi");
+  EXPECT_EQ(StoredRecent(two), StoredRecent(back)) << "the writer reads what it wrote";
+}
+
+// Names in the settings are bytes: one that is no UTF-8 reads back as it was, and the file
+// stays UTF-8.
+TEST_F(UserSettingsFile, NamesThatAreNoUtf8ReadBackByteForByte) {
+  const std::string latin1 = "/p/M\xE4rz.qvp";
+  const std::string marked =
+      "/p/\xEF\xBF\xB0"
+      "41.qvp";  // looks like the escape
+  {
+    TUserSettingsFile s(FName);
+    s.writeString("File", "Current", latin1);
+    s.writeString("File", "Other", marked);
+  }
+  EXPECT_TRUE(IsValidUtf8(ReadFile(FName)));
+  TUserSettingsFile s(FName);
+  EXPECT_EQ(s.readString("File", "Current", ""), latin1);
+  EXPECT_EQ(s.readString("File", "Other", ""), marked);
+  EXPECT_EQ(s.LoadProblem(), "");
+}
+
+TEST_F(UserSettingsFile, ALineThatIsNoUtf8IsReportedToTheCaller) {
+  WriteFile(FName, std::string(kBom) + "[File]\r\nProjDir=/p/M\xE4rz/\r\n");
+  TScriptedDialogs dialogs;
+  TUserSettingsFile s(FName);
+  EXPECT_EQ(s.readString("File", "ProjDir", ""), "/p/März/");
+  EXPECT_EQ(s.LoadProblem(), "Die Einstellungsdatei\r" + FName +
+                                 "\renthält in Zeile 2 ein nicht interpretierbares Zeichen.\r"
+                                 "Die Zeile wurde als Windows-1252 gelesen.");
+  EXPECT_TRUE(dialogs.Shown().empty()) << "the editor shows it once its window is up";
 }
 
 }  // namespace qv

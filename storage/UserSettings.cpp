@@ -21,7 +21,8 @@ std::unique_ptr<TUserSettings>& Instance() {
   return instance;
 }
 
-// The settings document: merges what another running copy wrote before it writes its file.
+// The settings document: before it writes its file it merges what another running copy wrote
+// there since it last read or wrote the file.
 class TSettingsIni : public TIni {
  public:
   TSettingsIni(const std::string& fileName, TEncodingErrorHandler onError)
@@ -30,7 +31,7 @@ class TSettingsIni : public TIni {
   }
   ~TSettingsIni() override {
     try {
-      if (Modified()) Save();  // here, so that the merge below takes part
+      if (Modified()) Save();  // TIni's destructor would save without the merge
     } catch (...) {
       // a failing save on destruction is not reported
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +32,14 @@ std::string FindEntryCaseBlind(const std::string& folder, const std::string& nam
     if (SameText(entry, name) && (best.empty() || entry < best)) best = entry;
   }
   return best;
+}
+
+// A name that starts with a Windows drive: a letter, ":" and "\" or "/" (a ":" elsewhere is
+// part of a name).
+bool IsWindowsDrivePath(std::string_view name) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return name.size() >= 3 && letter(name[0]) && name[1] == ':' &&
+         (name[2] == '\\' || name[2] == '/');
 }
 
 }  // namespace
@@ -82,12 +91,6 @@ std::string ResolveCaseBlind(const std::string& path) {
     if (next < path.size()) resolved += '/';
   }
   return resolved;
-}
-
-bool IsWindowsDrivePath(std::string_view name) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  return name.size() >= 3 && letter(name[0]) && name[1] == ':' &&
-         (name[2] == '\\' || name[2] == '/');
 }
 
 std::string ResolveStoredFileName(const std::string& stored, const std::string& base) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace qv {
 
@@ -18,8 +17,6 @@ std::string ExpandRelativePath(const std::string& rel, const std::string& base);
 // path itself when it exists; otherwise the path whose folders and name match it ignoring
 // letter case, found one level at a time; path when there is none.
 std::string ResolveCaseBlind(const std::string& path);
-// True for a name that starts with a Windows drive: a letter, ":" and "\" or "/".
-bool IsWindowsDrivePath(std::string_view name);
 // A stored name as a path to use: empty stays empty, escaped bytes are restored, a name with a
 // Windows drive stays as it is, "\" counts as "/", a name not starting with "/" is relative to
 // base; the path is made normal, then ResolveCaseBlind.

@@ -238,8 +238,10 @@ TEST_F(SequenceFile, OtherFilesAreRefused) {
 
   for (const char* name : {"Seq/klein.msq", "Seq/a.qvp"}) {
     FDialogs.ClearShown();
-    mm.LoadFromFile(Path(name));
-    EXPECT_EQ(mm.Count(), 0) << name;
+    EXPECT_FALSE(mm.LoadFromFile(Path(name)));
+    // The open sequence keeps its members: saving it again writes them.
+    EXPECT_EQ(mm.Count(), 1) << name;
+    EXPECT_EQ(mm.Morphs(0).FileName(), Path("Seq/a.qvp")) << name;
     EXPECT_EQ(mm.FileName(), Path("Seq/gut.msq")) << name;
     EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Information),
               (std::vector<std::string>{Path(name) + "\rist keine Morph-Sequenz-Datei"}));

@@ -219,7 +219,10 @@ void TMorphing::SetGridColor(TColor v) {
   FModified = true;
 }
 
-void TMorphing::SetwithBG(bool v) { SetAndMark(FWithBG, v, FModified); }
+void TMorphing::SetwithBG(bool v) {
+  FWithBG = v;
+  FModified = true;
+}
 
 void TMorphing::SetMorphMode(TMorphEditMode Value) {
   FMorphMode = Value;

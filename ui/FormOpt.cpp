@@ -627,7 +627,9 @@ void TFormSettings::ObtainSettings(TMorph0& Morph) {
     const int row = EasingIndex();
     morphing->SetSmoothAtStart(row == 1 || row == 2);
     morphing->SetSmoothAtEnd(row == 1 || row == 3);
-    morphing->SetwithBG(CheckBoxWithBG->isChecked());
+    // Setting the switch marks the morphing modified even to the same value.
+    if (morphing->withBG() != CheckBoxWithBG->isChecked())
+      morphing->SetwithBG(CheckBoxWithBG->isChecked());
     takeBackground = CheckBoxWithBG->isChecked();
   }
   if (!takeBackground) return;

@@ -289,10 +289,13 @@ std::string TMorphing::EvenOutLists() {
 
 std::string UnevenListsText(int32_t points1, int32_t points2, int32_t droppedTriangles) {
   std::string text;
-  if (points1 != points2)
+  const int32_t extra = std::abs(points1 - points2);
+  if (extra > 0)
     text = "hat im Anfangsbild " + std::to_string(points1) + " und im Endbild " +
-           std::to_string(points2) + " Punkte; die " + std::to_string(std::abs(points1 - points2)) +
-           " überzähligen Punkte wurden weggelassen.";
+           std::to_string(points2) + " Punkte; " +
+           (extra == 1 ? std::string("der überzählige Punkt wurde")
+                       : "die " + std::to_string(extra) + " überzähligen Punkte wurden") +
+           " weggelassen.";
   if (droppedTriangles > 0)
     text += std::string(text.empty() ? "" : "\r") + std::to_string(droppedTriangles) +
             (droppedTriangles == 1 ? " Dreieck nennt" : " Dreiecke nennen") +

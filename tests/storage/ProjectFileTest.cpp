@@ -254,11 +254,13 @@ TEST_F(ProjectFile, OddValuesFallBackAsTheLoaderSays) {
   // What evening out the lists cost is said, so that it is not saved away unknowingly.
   const auto texts = FDialogs.Texts(TScriptedDialogs::TKind::Information);
   const std::string lost = Path("Proj/odd.qvp") +
-                           "\rhat im Anfangsbild 2 und im Endbild 3 Punkte; die 1 überzähligen "
-                           "Punkte wurden weggelassen.\r1 Dreieck nennt Punkte, die es nicht "
-                           "gibt, und wurde weggelassen.";
+                           "\rhat im Anfangsbild 2 und im Endbild 3 Punkte; der überzählige Punkt "
+                           "wurde weggelassen.\r1 Dreieck nennt Punkte, die es nicht gibt, und "
+                           "wurde weggelassen.";
   EXPECT_NE(std::find(texts.begin(), texts.end(), lost), texts.end());
   EXPECT_EQ(UnevenListsText(4, 4, 0), "");
+  EXPECT_EQ(UnevenListsText(7, 4, 0), "hat im Anfangsbild 7 und im Endbild 4 Punkte; die 3 "
+                                      "überzähligen Punkte wurden weggelassen.");
   EXPECT_EQ(UnevenListsText(4, 4, 3), "3 Dreiecke nennen Punkte, die es nicht gibt, und wurden "
                                       "weggelassen.");
 }

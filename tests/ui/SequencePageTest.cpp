@@ -100,6 +100,18 @@ TEST_F(SequencePageTest, AFileThatIsNoSequenceLeavesTheOpenSequence) {
   ASSERT_EQ(f.MultiMorph().Count(), 1);
   EXPECT_EQ(Page().ListBoxSequences->count(), 1);
   EXPECT_FALSE(Page().ImageSeqMorph1->pixmap().isNull());
+  // A picture chosen as a member's project leaves the member as it was.
+  TMorphing& member = f.MultiMorph().Morphs(0);
+  const int32_t points = member.AngleCount();
+  FDialogs.ClearShown();
+  FDialogs.QueueFile(Path("anfang.bmp"));
+  Page().OpenMorphClick();
+  EXPECT_EQ(FDialogs.Texts(Kind::Information),
+            (std::vector<std::string>{Path("anfang.bmp") + "\rist keine Morphing-Datei"}));
+  EXPECT_EQ(member.FileName(), Path("eins.qvp"));
+  EXPECT_EQ(member.AngleCount(), points);
+  EXPECT_TRUE(member.Paintable());
+  EXPECT_FALSE(f.MultiMorph().Modified());
   // "Sequenz speichern" writes the sequence the page still shows.
   f.ActionSeqSave->trigger();
   TIni ini(Path("folge.msq"));

@@ -123,7 +123,7 @@ TEST_F(KeepingWorkTest, AFileThatIsNoProjectOnTheCommandLineKeepsTheReopenedProj
   EXPECT_FALSE(g.Morphing().Modified());
 }
 
-// The example project with a cut JPEG as its background picture.
+// The example project with a broken JPEG (its marker, then no image) as background picture.
 std::string ProjectWithCutBackground(const QTemporaryDir& dir) {
   const std::string project = CopyExample(dir);
   const std::string cut = dir.filePath("kaputt.jpg").toStdString();
@@ -156,7 +156,7 @@ TEST_F(KeepingWorkTest, AnUndecodableBackgroundDoesNotStopTheStart) {
 }
 
 TEST_F(KeepingWorkTest, AnUndecodableBackgroundChosenInTheSettingsIsNotTaken) {
-  const std::string project = ProjectWithCutBackground(FDir);
+  ProjectWithCutBackground(FDir);  // for its picture
   TForm1& f = ShownForm();
   ASSERT_TRUE(f.OpenProject(CopyExample(FDir, "ohne.qvp")));
   const std::string bytes = ReadAll(FDir.filePath("ohne.qvp").toStdString());

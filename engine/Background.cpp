@@ -1,10 +1,13 @@
 // The surrounding background of a morphing and the composition of frames onto it.
 #include <filesystem>
+#include <new>
 
 #include "Canvas.h"
+#include "Dialogs.h"
 #include "Morph.h"
 #include "MorphError.h"
 #include "Picture.h"
+#include "PictureIo.h"
 
 namespace qv {
 
@@ -35,11 +38,6 @@ void TBackGround::SetBGColor(TColor value) {
 
 void TBackGround::ChangeSourceImageName(const std::string& newFn) { FBGPictureName = newFn; }
 
-void TBackGround::LoadPictureObject() {
-  if (!FBgPicture) FBgPicture = std::make_unique<TPicture>();
-  FBgPicture->LoadFromFile(FBGPictureName);
-}
-
 void TBackGround::AsureBGBMP() {
   if (!FBgPicture && FBgType == bg_Pict) {
     FBgPicture = std::make_unique<TPicture>();
@@ -53,27 +51,39 @@ void TBackGround::AsureBGBMP() {
 
 void TBackGround::SetBGPictureName(const std::string& value) {
   if (value == FBGPictureName) return;
-  FBGPictureName = value;
-  FOwner->FModified = true;
   std::error_code ec;
   const bool present = !value.empty() && std::filesystem::exists(value, ec);
   // The picture object exists before AsureBGBMP, so that the file is read once below, and a
   // missing file paints the background black instead of raising.
   if (!FBgPicture) FBgPicture = std::make_unique<TPicture>();
-  AsureBGBMP();
   if (present) {
+    // Decoded first: a picture that cannot be used raises with the background as it was.
     try {
-      LoadPictureObject();
-      return;
-    } catch (const EMorphError&) {
-      // The message goes to the caller; the old picture must not stay under the new name.
-      FBgPicture->Clear();
-      FillBackground(clBlack);
-      throw;
+      FBgPicture->LoadFromFile(value);
+    } catch (const std::bad_alloc&) {
+      throw EMorphError(PictureTooLargeText(value));
     }
   }
+  FBGPictureName = value;
+  FOwner->FModified = true;
+  AsureBGBMP();
+  if (present) return;
   FBgPicture->Clear();
   FillBackground(clBlack);
+}
+
+void TBackGround::LoadBGPictureName(const std::string& value) {
+  try {
+    SetBGPictureName(value);
+  } catch (const EMorphError& e) {
+    FBGPictureName = value;
+    FOwner->FModified = true;
+    FBgPicture->Clear();
+    AsureBGBMP();
+    FillBackground(clBlack);
+    Dialogs().ShowInformation(std::string(e.what()) +
+                              (FBgType == bg_Pict ? "\rDer Hintergrund bleibt schwarz." : ""));
+  }
 }
 
 void TBackGround::FillBackground(TColor colour) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "Canvas.h"
 
@@ -52,6 +53,21 @@ void TMorph0::setTargetImageSize(int32_t aWidth, int32_t aHeight) {
 
 void TMorph0::Save() { SaveToFile(FFileName); }
 
+void TMorph0::SwapDocument(TMorph0& other) {
+  std::swap(FBackGround, other.FBackGround);
+  FBackGround->FOwner = this;
+  other.FBackGround->FOwner = &other;
+  std::swap(FBgBmp, other.FBgBmp);
+  std::swap(FModified, other.FModified);
+  std::swap(FInterlaceType, other.FInterlaceType);
+  std::swap(FFramesPerSecond, other.FFramesPerSecond);
+  std::swap(FBGFormatIndex, other.FBGFormatIndex);
+  std::swap(FWidth, other.FWidth);
+  std::swap(FHeight, other.FHeight);
+  std::swap(FFileName, other.FFileName);
+  std::swap(FShowCompressDialog, other.FShowCompressDialog);
+}
+
 void TMorph0::SetFramesPerSecond(int32_t v) { SetAndMark(FFramesPerSecond, v, FModified); }
 
 void TMorph0::SetInterlaceType(TInterlaceType v) { SetAndMark(FInterlaceType, v, FModified); }
@@ -75,6 +91,46 @@ TMorphing::TMorphing()
 }
 
 TMorphing::~TMorphing() { FreePixBuffers(); }
+
+void TMorphing::SwapContent(TMorphing& other) {
+  SwapDocument(other);
+  std::swap(FSource1, other.FSource1);
+  std::swap(FSource2, other.FSource2);
+  for (TMorphing* m : {this, &other}) {
+    m->FSource1->FOwner = m;
+    m->FSource2->FOwner = m;
+  }
+  // The bitmaps keep their memory: the target's pixel pointer goes with its bitmap.
+  std::swap(FTargetBmp, other.FTargetBmp);
+  std::swap(FTargetPix, other.FTargetPix);
+  std::swap(FMorphMode, other.FMorphMode);
+  std::swap(FVersion, other.FVersion);
+  std::swap(FSelectedAngleCount, other.FSelectedAngleCount);
+  std::swap(FSelectedAngles, other.FSelectedAngles);
+  std::swap(FTriangles, other.FTriangles);
+  std::swap(FTargetAngles, other.FTargetAngles);
+  std::swap(FTargetRectIdxBmp, other.FTargetRectIdxBmp);
+  std::swap(FIndexMapCurrent, other.FIndexMapCurrent);
+  std::swap(FIndex16, other.FIndex16);
+  std::swap(FIndexMap16, other.FIndexMap16);
+  std::swap(FIndexMap16W, other.FIndexMap16W);
+  std::swap(FIndexMap16H, other.FIndexMap16H);
+  std::swap(FIndexRasterStale, other.FIndexRasterStale);
+  std::swap(FCurrentZoom, other.FCurrentZoom);
+  std::swap(FTriangleTarget, other.FTriangleTarget);
+  std::swap(FTriangleSource1, other.FTriangleSource1);
+  std::swap(FTriangleSource2, other.FTriangleSource2);
+  std::swap(FStillImagesAtEnd, other.FStillImagesAtEnd);
+  std::swap(FStillImagesAtStart, other.FStillImagesAtStart);
+  std::swap(FFramesMorph, other.FFramesMorph);
+  std::swap(FGridColor, other.FGridColor);
+  std::swap(FSmoothAtStart, other.FSmoothAtStart);
+  std::swap(FSmoothAtEnd, other.FSmoothAtEnd);
+  std::swap(FWithBG, other.FWithBG);
+  std::swap(FOffset, other.FOffset);
+  std::swap(FSubSeq, other.FSubSeq);
+  std::swap(FHorzAlign, other.FHorzAlign);
+}
 
 void TMorphing::NewProject(const std::string& fn, int32_t aWidth, int32_t aHeight) {
   Clear();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,11 +53,15 @@ class TBackGround {
   // Replaces the picture name without loading anything and without setting the modified flag.
   void ChangeSourceImageName(const std::string& newFn);
 
+  // SetBGPictureName for a document being loaded: a picture that cannot be decoded is reported
+  // and keeps its name, and the background stays black.
+  void LoadBGPictureName(const std::string& value);
+
   void LoadFromIni(TIni& ini);
   void SaveToIni(TIni& ini);
 
  private:
-  void LoadPictureObject();
+  friend class TMorph0;
 
   TMorph0* FOwner;
   int32_t FHeight = 0;
@@ -81,8 +86,9 @@ class TMorph0 {
   virtual void SaveToFile(const std::string& fn) = 0;
   // SaveToFile(FileName).
   void Save();
-  // Asks before a modified document is given up; true when the caller may go on.
-  bool SaveIfModified();
+  // Asks before a modified document is given up; true when the caller may go on. "Ja" for a
+  // document without a name runs saveAs (the caller's save-as dialog) and answers its result.
+  bool SaveIfModified(const std::function<bool()>& saveAs = {});
 
   TBackGround& BackGround() { return *FBackGround; }
   const TBackGround& BackGround() const { return *FBackGround; }
@@ -106,6 +112,8 @@ class TMorph0 {
 
  protected:
   friend class TBackGround;
+  // Exchanges everything of this base with other's: a document loaded aside is taken over.
+  void SwapDocument(TMorph0& other);
   std::unique_ptr<TBackGround> FBackGround;
   std::unique_ptr<TBitmap> FBgBmp;
   bool FModified = false;
@@ -221,9 +229,13 @@ class TMorphing : public TMorph0 {
   bool arePicturesInSameDir() const;
   bool atLeastOneTriange() const { return !FTriangleTarget.empty(); }
 
-  // Project file.
+  // Project file. LoadFromFile reads into a document of its own and takes it over only when
+  // the file is a project; otherwise it says so and answers false, and this document stays as
+  // it was. A member's place in a sequence (sub-sequence, alignment, offset) is kept.
   void SaveToFile(const std::string& fn) override;
-  void LoadFromFile(const std::string& fn);
+  bool LoadFromFile(const std::string& fn);
+  // Exchanges the whole content with other's (both stay where they are).
+  void SwapContent(TMorphing& other);
 
   // Properties.
   int32_t FramesMorph() const { return FFramesMorph; }
@@ -358,6 +370,10 @@ class TMorphing : public TMorph0 {
   void DrawPictureBackground();
   void CheckFrameRequest(int32_t denom) const;
   void WriteIndexRasterIfStale() const;
+  bool ReadProject(const std::string& fn);
+  // Cuts the longer point list to the shorter and drops triangles naming missing points;
+  // answers what was lost (UnevenListsText).
+  std::string EvenOutLists();
 
   std::unique_ptr<TMorphSource> FSource1;
   std::unique_ptr<TMorphSource> FSource2;

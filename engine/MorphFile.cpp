@@ -3,6 +3,7 @@
 #include "MorphFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -130,7 +131,7 @@ void TBackGround::LoadFromIni(TIni& ini) {
   SetWidth(ini.ReadInteger(kOpt, "BGWidth", FOwner->Width()));
   SetHeight(ini.ReadInteger(kOpt, "BGHeight", FOwner->Height()));
   SetBGColor(TColor(ini.ReadInteger(kOpt, "BGColor", 0)));
-  SetBGPictureName(ResolveStoredFileName(ini.ReadString(kOpt, "BGPict", ""), ProjectFolder(ini)));
+  LoadBGPictureName(ResolveStoredFileName(ini.ReadString(kOpt, "BGPict", ""), ProjectFolder(ini)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,14 +164,14 @@ bool TMorphSource::LoadFromFile(TIni& ini, char nr) {
 // ---------------------------------------------------------------------------------------------
 // TMorph0
 
-bool TMorph0::SaveIfModified() {
+bool TMorph0::SaveIfModified(const std::function<bool()>& saveAs) {
   if (!FModified) return true;
   const TSaveAnswer answer = Dialogs().AskSave("Das aktuelle " + MType() +
                                                " wurde geändert,\rist aber noch nicht "
                                                "gespeichert.\r\rSoll es jetzt gespeichert werden?");
   if (answer == TSaveAnswer::Cancel) return false;
   if (answer == TSaveAnswer::Yes) {
-    if (FFileName.empty()) return false;  // the caller asks for a name
+    if (FFileName.empty()) return saveAs && saveAs();  // the caller asks for a name
     Save();
   }
   return true;
@@ -213,14 +214,24 @@ void TMorphing::SaveToFile(const std::string& fn) {
   }  // the document is written here
 }
 
-void TMorphing::LoadFromFile(const std::string& fn) {
-  Clear();
-  TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, nullptr);
+bool TMorphing::LoadFromFile(const std::string& fn) {
+  TMorphing loaded;
+  loaded.FSubSeq = FSubSeq;
+  loaded.FHorzAlign = FHorzAlign;
+  loaded.FOffset = FOffset;
+  if (!loaded.ReadProject(fn)) return false;
+  SwapContent(loaded);
+  return true;
+}
+
+bool TMorphing::ReadProject(const std::string& fn) {
+  TDeferredEncodingError undecodable;
+  TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, undecodable.Handler());
   if (!fn.empty() && ini.ReadString(kProject, "Type", "") != kProjectTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morphing-Datei");
-    Clear();
-    return;
+    return false;
   }
+  undecodable.Report(ini);
   FFileName = fn;
   setTargetImageSize(ini.ReadInteger(kProject, "TargetW", 1),
                      ini.ReadInteger(kProject, "TargetH", 1));
@@ -252,11 +263,7 @@ void TMorphing::LoadFromFile(const std::string& fn) {
     AppendTriangle(t);
   cut = FSource1->LoadFromFile(ini, '1') || cut;
   cut = FSource2->LoadFromFile(ini, '2') || cut;
-  // Both sources have the same number of points, and every triangle names points of both.
-  const int32_t points = std::min(FSource1->AngleCount(), FSource2->AngleCount());
-  FSource1->TruncatePoints(points);
-  FSource2->TruncatePoints(points);
-  DropInvalidTriangles();
+  const std::string repairs = EvenOutLists();
   Select0Point();
   setRectOrigin(*FSource1, FSource1->RectOrigin());
   setRectOrigin(*FSource2, FSource2->RectOrigin());
@@ -265,6 +272,36 @@ void TMorphing::LoadFromFile(const std::string& fn) {
   UpdateSourcePixBuffers();
   SetUnModified();
   if (cut) Dialogs().ShowInformation(ListsCutText(fn));
+  if (!repairs.empty()) Dialogs().ShowInformation(fn + "\r" + repairs);
+  return true;
+}
+
+std::string TMorphing::EvenOutLists() {
+  // Both sources have the same number of points, and every triangle names points of both.
+  const int32_t points1 = FSource1->AngleCount(), points2 = FSource2->AngleCount();
+  const int32_t points = std::min(points1, points2);
+  FSource1->TruncatePoints(points);
+  FSource2->TruncatePoints(points);
+  const int32_t triangles = TriangleCount();
+  DropInvalidTriangles();
+  return UnevenListsText(points1, points2, triangles - TriangleCount());
+}
+
+std::string UnevenListsText(int32_t points1, int32_t points2, int32_t droppedTriangles) {
+  std::string text;
+  const int32_t extra = std::abs(points1 - points2);
+  if (extra > 0)
+    text = "hat im Anfangsbild " + std::to_string(points1) + " und im Endbild " +
+           std::to_string(points2) + " Punkte; " +
+           (extra == 1 ? std::string("der überzählige Punkt wurde")
+                       : "die " + std::to_string(extra) + " überzähligen Punkte wurden") +
+           " weggelassen.";
+  if (droppedTriangles > 0)
+    text += std::string(text.empty() ? "" : "\r") + std::to_string(droppedTriangles) +
+            (droppedTriangles == 1 ? " Dreieck nennt" : " Dreiecke nennen") +
+            " Punkte, die es nicht gibt, und " + (droppedTriangles == 1 ? "wurde" : "wurden") +
+            " weggelassen.";
+  return text;
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Ini.h"
 #include "Types.h"
 
 namespace qv {
@@ -22,6 +23,21 @@ inline constexpr size_t kMaxProjectTriangles = 131072;
 
 inline constexpr const char* kProjectTypeMark = "ZuntMorphing";
 
+// Keeps an undecodable line of a document file to be reported once the file has shown to be
+// of the expected type: a picture opened by mistake is refused without it.
+class TDeferredEncodingError {
+ public:
+  TEncodingErrorHandler Handler() {
+    return [this](TIniStream&, int32_t line) { FLine = line; };
+  }
+  void Report(TIni& ini) const {
+    if (FLine > 0) ini.DefaultOnEncodingError(ini, FLine);
+  }
+
+ private:
+  int32_t FLine = 0;
+};
+
 std::string FormatPointList(const TAngleArray& points);
 std::string FormatTriangleList(const std::vector<TTrianglePerIndex>& triangles);
 // Complete entries of two numbers, at most kMaxProjectPoints of them. cut, when given, tells
@@ -31,5 +47,9 @@ TAngleArray ScanPointList(std::string_view text, bool* cut = nullptr);
 std::vector<TTrianglePerIndex> ScanTriangleList(std::string_view text, bool* cut = nullptr);
 // The message of a project whose lists were cut to the limits.
 std::string ListsCutText(const std::string& fileName);
+// What a loaded project lost by evening out its lists (after its file name and "\r"): the
+// points beyond the shorter of the two lists, the triangles naming points of neither. Empty
+// when nothing was lost.
+std::string UnevenListsText(int32_t points1, int32_t points2, int32_t droppedTriangles);
 
 }  // namespace qv

@@ -99,8 +99,9 @@ class TMultiMorph : public TMorph0 {
   std::string OutFileName() const { return GetOutFileName(); }
 
   // Sequence file (".msq"). LoadFromFile replaces the members and the multi-morph's own
-  // settings; it needs no window and raises nothing for bad content.
-  void LoadFromFile(const std::string& fn);
+  // settings; it needs no window and raises nothing for bad content. A file that is missing
+  // or no sequence leaves everything as it was and answers false (the latter with a message).
+  bool LoadFromFile(const std::string& fn);
   void SaveToFile(const std::string& fn) override;
   void setUnmodified() { FModified = false; }
 
@@ -117,6 +118,7 @@ class TMultiMorph : public TMorph0 {
   void StartFrames();
   void ComposeFrame();
   void PaintBackground();
+  bool ReadSequence(const std::string& fn);
   void ReadSettings(TIni& ini);
   void WriteSettings(TIni& ini);
 

@@ -64,7 +64,7 @@ void TMultiMorph::ReadSettings(TIni& ini) {
   bg.SetBGColor(TColor(ini.ReadInteger(kSeqProject, "BGColor", 0)));
   bg.SetWidth(ini.ReadInteger(kSeqProject, "BGWidth", 0));
   bg.SetHeight(ini.ReadInteger(kSeqProject, "BGHeight", 0));
-  bg.SetBGPictureName(ResolveStoredFileName(ini.ReadString(kSeqProject, "BGPict", ""), folder));
+  bg.LoadBGPictureName(ResolveStoredFileName(ini.ReadString(kSeqProject, "BGPict", ""), folder));
   SetShowCompressDialog(ini.ReadBool(kSeqProject, "ShowCompressDialog", false));
 }
 
@@ -82,14 +82,24 @@ void TMultiMorph::WriteSettings(TIni& ini) {
   ini.WriteBool(kSeqProject, "ShowCompressDialog", FShowCompressDialog);
 }
 
-void TMultiMorph::LoadFromFile(const std::string& fn) {
-  if (!IsFile(fn)) return;
-  Clear();
-  TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, nullptr);
+bool TMultiMorph::LoadFromFile(const std::string& fn) {
+  if (!IsFile(fn)) return false;
+  TMultiMorph loaded;
+  if (!loaded.ReadSequence(fn)) return false;
+  ClearSequences();
+  FMorphList.swap(loaded.FMorphList);
+  SwapDocument(loaded);
+  return true;
+}
+
+bool TMultiMorph::ReadSequence(const std::string& fn) {
+  TDeferredEncodingError undecodable;
+  TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, undecodable.Handler());
   if (ini.ReadString(kSeqProject, "Type", "") != kSequenceTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morph-Sequenz-Datei");
-    return;
+    return false;
   }
+  undecodable.Report(ini);
   const std::string folder = AbsoluteFolderOf(fn);
   for (int32_t i = 0; i < kMaxSequenceMembers; ++i) {
     const std::string sect = MemberSection(i);
@@ -116,6 +126,7 @@ void TMultiMorph::LoadFromFile(const std::string& fn) {
   ReadSettings(ini);
   FFileName = fn;
   setUnmodified();
+  return true;
 }
 
 void TMultiMorph::SaveToFile(const std::string& fn) {

@@ -24,6 +24,7 @@
 #include "HistoryComboBox.h"
 #include "IniValues.h"
 #include "Morph.h"
+#include "MorphError.h"
 #include "UserSettings.h"
 
 namespace qv {
@@ -381,8 +382,10 @@ void TFormSettings::SetInterlaceType(TInterlaceType v) {
 
 void TFormSettings::SetFramesMorph(int32_t v) {
   if (v == FFramesMorph) return;
+  // Only shown in the unit: the still frames and the transition keep their exact counts
+  // until the user changes them.
   FFramesMorph = v;
-  ComboBoxUnitChange();
+  ShowDuration();
 }
 
 void TFormSettings::ShowDuration() {
@@ -624,7 +627,9 @@ void TFormSettings::ObtainSettings(TMorph0& Morph) {
     const int row = EasingIndex();
     morphing->SetSmoothAtStart(row == 1 || row == 2);
     morphing->SetSmoothAtEnd(row == 1 || row == 3);
-    morphing->SetwithBG(CheckBoxWithBG->isChecked());
+    // Setting the switch marks the morphing modified even to the same value.
+    if (morphing->withBG() != CheckBoxWithBG->isChecked())
+      morphing->SetwithBG(CheckBoxWithBG->isChecked());
     takeBackground = CheckBoxWithBG->isChecked();
   }
   if (!takeBackground) return;
@@ -632,7 +637,13 @@ void TFormSettings::ObtainSettings(TMorph0& Morph) {
   TBackGround& bg = Morph.BackGround();
   bg.SetWidth(FBGWidth);
   bg.SetHeight(FBGHeight);
-  bg.SetBGPictureName(HistoryComboBoxBgFileName->Text());
+  try {
+    bg.SetBGPictureName(HistoryComboBoxBgFileName->Text());
+  } catch (const EMorphError& e) {
+    // A picture that cannot be used is not taken: the background keeps its picture.
+    Dialogs().ShowInformation(e.what());
+    HistoryComboBoxBgFileName->SetText(bg.BGPictureName());
+  }
   const int kind = ComboBoxBgType->currentIndex();
   if (kind >= bg_Color && kind <= bg_Video) bg.SetBgType(TBgType(kind));  // " " is no type
   bg.SetBGColor(ShapeBgColor->Color());

@@ -393,8 +393,10 @@ void TForm1::FormCreate() {
   RestoreFormState(placement, CurrentUserSettings());
   const std::string top = FFileHistory->GetMenuFileTop();
   const std::string current = ReadSettingString("File", "Current", "");
-  if (!current.empty() && QFileInfo::exists(ToQ(current))) OpenProject(current);
-  if (HasExtension(top, ".msq")) OpenSequence(top);
+  // A file that cannot be opened is reported; the editor starts all the same.
+  if (!current.empty() && QFileInfo::exists(ToQ(current)))
+    Guarded([&] { OpenProject(current); });
+  if (HasExtension(top, ".msq")) Guarded([&] { OpenSequence(top); });
   FLastAVIUsed = ReadSettingString("File", "LastAVI", "");
   const int32_t size = ReadSettingInteger("Opt", "PointSize", qv::PointSize());
   qv::SetPointSize(size);
@@ -440,8 +442,9 @@ void TForm1::changeEvent(QEvent* event) {
 
 // --- documents ------------------------------------------------------------------------------
 
-void TForm1::OpenProject(const std::string& fileName) {
-  FMorphing->LoadFromFile(fileName);
+bool TForm1::OpenProject(const std::string& fileName) {
+  if (!FMorphing->LoadFromFile(fileName)) return false;  // the morphing stays as it was
+  FShownFrame = nullptr;  // that frame went with the previous morphing
   ShowTargetSize(FMorphing->TargetBmp().Width(), FMorphing->TargetBmp().Height());
   if (FFormSettings) FFormSettings->ActivateSettings(*FMorphing);
   SetEditMode(FMorphing->MorphMode());
@@ -450,6 +453,7 @@ void TForm1::OpenProject(const std::string& fileName) {
   // A project without a stored zoom (or an unusable one) is shown at the fit zoom.
   const int32_t zoom = FMorphing->CurrentZoom();
   SetZoom(zoom < 50 ? GetFitZoom() : zoom);
+  return true;
 }
 
 void TForm1::UpdateCaption() {
@@ -471,15 +475,18 @@ void TForm1::ShowTargetSize(int32_t w, int32_t h) {
 }
 
 void TForm1::FileOpen() {
-  if (!FMorphing->SaveIfModified()) return;
+  if (!QuerySaveMorphing()) return;
   FOpenDialog.Kind = TFileDialogKind::Open;
   FOpenDialog.Title = "Quorvel-Projekt öffnen";
   FOpenDialog.Filter = "Quorvel-Projekte *.qvp|*.qvp";
   FOpenDialog.InitialDir = DefaultProjectDir();
   if (!Dialogs().ExecuteFileDialog(FOpenDialog)) return;
   StoreFileFolder("ProjDir", FOpenDialog.FileName);
-  OpenProject(FOpenDialog.FileName);
-  ShowMorphPage();
+  if (OpenProject(FOpenDialog.FileName)) ShowMorphPage();
+}
+
+bool TForm1::QuerySaveMorphing() {
+  return FMorphing->SaveIfModified([this] { return SaveProjectAs(); });
 }
 
 void TForm1::FileSave() {
@@ -541,7 +548,7 @@ void TForm1::OpenDroppedFiles(const QStringList& names) {
     const QString target = fi.symLinkTarget();  // a link counts as its target
     if (!target.isEmpty() && QFileInfo::exists(target)) files << target;
   }
-  if (!files.isEmpty() && FMorphing->SaveIfModified()) OpenProject(FromQ(files.first()));
+  if (!files.isEmpty() && QuerySaveMorphing()) OpenProject(FromQ(files.first()));
   activateWindow();
   raise();
 }
@@ -550,11 +557,8 @@ bool TForm1::HandleMenuCommand(int id) {
   if (id < TFileHistory::kFirstCommand || id > TFileHistory::kLastCommand) return false;
   const std::string fileName = FFileHistory->GetMenuFileHistory(id);
   if (!HasExtension(fileName, ".msq")) {
-    if (FMorphing->SaveIfModified()) {
-      OpenProject(fileName);
-      ShowMorphPage();
-    }
-  } else if (FMultiMorph->SaveIfModified()) {
+    if (QuerySaveMorphing() && OpenProject(fileName)) ShowMorphPage();
+  } else if (FMultiMorph->SaveIfModified([this] { return SaveSequenceAs(); })) {
     OpenSequence(fileName);
   }
   return true;

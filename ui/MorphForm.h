@@ -55,15 +55,19 @@ class TForm1 : public QMainWindow, public TRenderHost {
   bool AutoZoom() const;
   void SetAutoZoom(bool b);
 
-  // Document lifecycle.
-  void OpenProject(const std::string& fileName);
-  void OpenSequence(const std::string& fileName);
+  // Document lifecycle. A file that cannot be opened leaves the document as it was (the
+  // loader has said why) and answers false.
+  bool OpenProject(const std::string& fileName);
+  bool OpenSequence(const std::string& fileName);
   void UpdateCaption();
   void ShowMorphPage();
   void ShowSequencePage();
   void StorePointSize();
   void ShowTargetSize(int32_t w, int32_t h);
   bool SaveProjectAs();
+  // The save question before the morphing is given up; an unnamed morphing is saved under a
+  // name the save dialog asks for. False when the user cancelled or nothing was saved.
+  bool QuerySaveMorphing();
   // Project commands.
   void FileNew();
   // The settings dialog on a document, showing the page pageIndex; true when confirmed.

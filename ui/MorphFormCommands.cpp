@@ -99,7 +99,7 @@ void TForm1::ConnectCommands() {
 // --- new morphing, settings, size -------------------------------------------------------------
 
 void TForm1::FileNew() {
-  if (!FMorphing->SaveIfModified()) return;
+  if (!QuerySaveMorphing()) return;
   DefaultProjectDir();  // creates the default folder when it is missing
   if (!EditSettings(*FMorphing, TFormSettings::pgMorphing)) return;
   SetEditMode(mm_ImgSel);

@@ -125,8 +125,12 @@ void TForm1::SeqMorphPropsClick() {
   }
   restore();
   if (!accepted) return;
+  // Only what the dialog changes counts, not what the member had changed before.
+  const bool wasModified = m->Modified();
+  m->SetModified(false);
   dlg.ObtainSettings(*m);
   if (m->Modified()) FMultiMorph->SetModified(true);
+  m->SetModified(wasModified || m->Modified());
   FSequencePage->ShowSeqMorph();
 }
 
@@ -134,13 +138,14 @@ TMultiMorph& TForm1::MultiMorph() { return *FMultiMorph; }
 
 TSequencePage& TForm1::SequencePage() { return *FSequencePage; }
 
-void TForm1::OpenSequence(const std::string& fileName) {
-  FMultiMorph->LoadFromFile(fileName);
+bool TForm1::OpenSequence(const std::string& fileName) {
+  if (!FMultiMorph->LoadFromFile(fileName)) return false;  // the sequence stays as it was
   FFileHistory->MenuAppendFile(fileName, true);
   ShowSequencePage();
   FSequencePage->RefreshSeqList();
   FSequencePage->SelectRow(0);
   FSequencePage->ShowSeqMorph();
+  return true;
 }
 
 void TForm1::ShowSequencePage() {

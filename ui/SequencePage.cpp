@@ -227,6 +227,7 @@ void TSequencePage::ShowSeqMorph() {
 
 void TSequencePage::AddMorphingClick() {
   FMultiMorph.AddMorphing(std::make_unique<TMorphing>());
+  FMultiMorph.SetModified(true);
   RefreshSeqList();
   SelectRow(FMultiMorph.Count() - 1);
   ShowSeqMorph();
@@ -237,6 +238,7 @@ void TSequencePage::DelMorphingAt(const QPoint& pos) {
   if (!item) return;
   const int index = ListBoxSequences->row(item);
   FMultiMorph.DelMorphing(index);
+  FMultiMorph.SetModified(true);
   RefreshSeqList();
   SelectRow(index - 1);
   ShowSeqMorph();
@@ -246,9 +248,9 @@ void TSequencePage::HistoryComboBoxMorphNameChange() {
   if (FShowing) return;
   TMorphing* m = SelectedSeqMorph();
   const std::string fn = HistoryComboBoxMorphName->Text();
-  if (m && !fn.empty() && QFileInfo(ToQ(fn)).isFile()) {
-    m->LoadFromFile(fn);
+  if (m && !fn.empty() && QFileInfo(ToQ(fn)).isFile() && m->LoadFromFile(fn)) {
     m->SetwithBG(false);  // the sequence's background stands in for the member's own
+    FMultiMorph.SetModified(true);
     if (QListWidgetItem* item = ListBoxSequences->currentItem()) item->setText(ToQ(m->Name()));
   }
   ShowSeqMorph();
@@ -268,7 +270,8 @@ void TSequencePage::OpenMorphClick() {
 
 void TSequencePage::SpinEditSubSeqNrChange() {
   if (FShowing) return;
-  if (TMorphing* m = SelectedSeqMorph()) m->SetSubSeq(SpinEditSubSeqNr->value());
+  if (TMorphing* m = SelectedSeqMorph())
+    ChangeMember(*m, [&] { m->SetSubSeq(SpinEditSubSeqNr->value()); });
 }
 
 void TSequencePage::ComboBoxAlignChange() {
@@ -278,23 +281,35 @@ void TSequencePage::ComboBoxAlignChange() {
   if (!m || row < ha_none || row > ha_center) return;
   LabeledEditXPosition->setEnabled(false);
   const THorzAlign align = THorzAlign(row);
-  m->SetHorzAlign(align);
-  int32_t x = m->Offset().X;
-  if (align == ha_none) {
-    // The member takes the number the box shows, which is what the user sees and edits.
-    LabeledEditXPosition->setEnabled(true);
-    ParseInteger(LabeledEditXPosition->text(), x);
-  } else {
-    x = AlignedLeft(align, x, m->Width(), FMultiMorph.Width());
-  }
-  m->SetOffset(TPoint{x, m->Offset().Y});
+  ChangeMember(*m, [&] {
+    m->SetHorzAlign(align);
+    int32_t x = m->Offset().X;
+    if (align == ha_none) {
+      // The member takes the number the box shows, which is what the user sees and edits.
+      LabeledEditXPosition->setEnabled(true);
+      ParseInteger(LabeledEditXPosition->text(), x);
+    } else {
+      x = AlignedLeft(align, x, m->Width(), FMultiMorph.Width());
+    }
+    m->SetOffset(TPoint{x, m->Offset().Y});
+  });
 }
 
 void TSequencePage::LabeledEditXPositionChange() {
   if (FShowing) return;
   TMorphing* m = SelectedSeqMorph();
   int32_t x = 0;
-  if (m && ParseInteger(LabeledEditXPosition->text(), x)) m->SetOffset(TPoint{x, m->Offset().Y});
+  if (m && ParseInteger(LabeledEditXPosition->text(), x))
+    ChangeMember(*m, [&] { m->SetOffset(TPoint{x, m->Offset().Y}); });
+}
+
+void TSequencePage::ChangeMember(TMorphing& m, const std::function<void()>& change) {
+  const int32_t subSeq = m.SubSeq();
+  const THorzAlign align = m.HorzAlign();
+  const TPoint offset = m.Offset();
+  change();
+  if (m.SubSeq() != subSeq || m.HorzAlign() != align || m.Offset() != offset)
+    FMultiMorph.SetModified(true);
 }
 
 }  // namespace qv

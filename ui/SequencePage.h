@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -65,6 +66,9 @@ class TSequencePage : public QWidget {
   void CreateControls();
   void ConnectControls();
   void ShowPicture(QLabel* image, const std::string& fileName);
+  // Runs change on a member; a change of its sub-sequence, alignment or offset marks the
+  // sequence modified.
+  void ChangeMember(TMorphing& m, const std::function<void()>& change);
 
   TForm1& FForm;
   TMultiMorph& FMultiMorph;

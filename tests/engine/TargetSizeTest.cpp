@@ -267,14 +267,16 @@ TEST_F(PictureBackground, IconsLoadMissingFilesPaintBlackMetafilesAreRefused) {
   EXPECT_NO_THROW(Frame());
   EXPECT_EQ(m.BgBmp().GetPixel(3, 3), clBlack);
 
-  // A metafile names the file and the reason; the old picture does not stay under the name.
+  // A metafile names the file and the reason; the background stays as it was.
   m.BackGround().SetBGPictureName(ico);
   const std::string emf = Write("plan.emf", TBytes(64, 1));
+  m.SetModified(false);
   EXPECT_EQ(ErrorOf([&] { m.BackGround().SetBGPictureName(emf); }), PictureFormatText(emf));
-  EXPECT_EQ(m.BackGround().BGPictureName(), emf);
-  EXPECT_TRUE(m.BackGround().BgPicture()->Empty());
+  EXPECT_EQ(m.BackGround().BGPictureName(), ico);
+  EXPECT_EQ(m.BackGround().BgPicture()->Width(), 16);
+  EXPECT_FALSE(m.Modified());
   Frame();
-  EXPECT_EQ(m.BgBmp().GetPixel(3, 3), clBlack);
+  EXPECT_EQ(m.BgBmp().GetPixel(3, 3), RGB(255, 0, 0));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "JpegFile.h"
 #include "Morph.h"
 #include "MorphFile.h"
+#include "Picture.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 #include "TextEncoding.h"
@@ -279,7 +280,7 @@ TEST_F(ProjectFile, OddValuesFallBackAsTheLoaderSays) {
   TMorphing m;
   m.SetInterlaceType(it_upperFirst);
   m.LoadFromFile(Path("Proj/odd.qvp"));
-  EXPECT_EQ(m.InterlaceType(), it_upperFirst);  // 5 is no field order
+  EXPECT_EQ(m.InterlaceType(), it_none);  // 5 is no field order: a new morphing's
   EXPECT_EQ(m.BackGround().BgType(), bg_Color);
   EXPECT_EQ(m.MorphMode(), mm_ImgSel);
   EXPECT_EQ(m.FramesMorph(), 0);
@@ -292,6 +293,18 @@ TEST_F(ProjectFile, OddValuesFallBackAsTheLoaderSays) {
   // Triangles of two or four numbers are skipped, those naming point 2 dropped, duplicates kept.
   EXPECT_EQ(m.Triangles(), (std::vector<TTrianglePerIndex>{{0, 1, 0}, {0, 1, 0}}));
   EXPECT_FALSE(m.Modified());
+  // What evening out the lists cost is said, so that it is not saved away unknowingly.
+  const auto texts = FDialogs.Texts(TScriptedDialogs::TKind::Information);
+  const std::string lost = Path("Proj/odd.qvp") +
+                           "\rhat im Anfangsbild 2 und im Endbild 3 Punkte; der überzählige Punkt "
+                           "wurde weggelassen.\r1 Dreieck nennt Punkte, die es nicht gibt, und "
+                           "wurde weggelassen.";
+  EXPECT_NE(std::find(texts.begin(), texts.end(), lost), texts.end());
+  EXPECT_EQ(UnevenListsText(4, 4, 0), "");
+  EXPECT_EQ(UnevenListsText(7, 4, 0), "hat im Anfangsbild 7 und im Endbild 4 Punkte; die 3 "
+                                      "überzähligen Punkte wurden weggelassen.");
+  EXPECT_EQ(UnevenListsText(4, 4, 3), "3 Dreiecke nennen Punkte, die es nicht gibt, und wurden "
+                                      "weggelassen.");
 }
 
 TEST_F(ProjectFile, OtherFilesAreRefused) {
@@ -301,14 +314,70 @@ TEST_F(ProjectFile, OtherFilesAreRefused) {
   TMorphing m;
   BuildExample(m);
   m.SaveToFile(Path("Proj/good.qvp"));
-  for (const char* name : {"wrong.qvp", "missing.qvp", "huge.qvp"}) {
+  m.Source1().AddPoint({7, 7});
+  m.Source2().AddPoint({8, 8});
+  m.SetModified(true);
+  const TAngleArray points1 = m.Source1().Angles(), points2 = m.Source2().Angles();
+  for (const char* name : {"wrong.qvp", "missing.qvp", "huge.qvp", "anna.jpg"}) {
     FDialogs.ClearShown();
-    m.LoadFromFile(Path("Proj/") + name);
+    EXPECT_FALSE(m.LoadFromFile(Path("Proj/") + name));
     EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Information),
               std::vector<std::string>{Path("Proj/") + name + "\rist keine Morphing-Datei"});
+    // The open document is exactly as it was, its unsaved change included.
     EXPECT_EQ(m.FileName(), Path("Proj/good.qvp"));
-    EXPECT_EQ(m.AngleCount(), 0);
-    EXPECT_EQ(m.TriangleCount(), 0);
+    EXPECT_EQ(m.Source1().Angles(), points1);
+    EXPECT_EQ(m.Source2().Angles(), points2);
+    EXPECT_EQ(m.TriangleCount(), 2);
+    EXPECT_EQ(m.Source1().SourceImageName(), Path("Proj/anna.jpg"));
+    EXPECT_TRUE(m.Source1().Loaded());
+    EXPECT_TRUE(m.Modified());
+  }
+  // A member's place in a sequence is no part of the project: it stays.
+  m.SetSubSeq(3);
+  m.SetOffset({5, 6});
+  m.SetHorzAlign(ha_right);
+  EXPECT_TRUE(m.LoadFromFile(Path("Proj/good.qvp")));
+  EXPECT_EQ(m.AngleCount(), 5);
+  EXPECT_FALSE(m.Modified());
+  EXPECT_EQ(m.SubSeq(), 3);
+  EXPECT_EQ(m.Offset(), (TPoint{5, 6}));
+  EXPECT_EQ(m.HorzAlign(), ha_right);
+}
+
+// A background picture that cannot be decoded is reported; the rest of the project loads, the
+// background stays black and its name stays in the project.
+TEST_F(ProjectFile, AnUndecodableBackgroundPictureDoesNotStopTheLoad) {
+  WriteFile(Path("Proj/text.jpg"), "kein Bild");
+  WriteFile(Path("Proj/bild.emf"), std::string(64, '\1'));
+  const std::string jpeg = ReadFile(Path("Proj/anna.jpg"));
+  WriteFile(Path("Proj/cut.jpg"), jpeg.substr(0, jpeg.size() / 3));
+  struct Case {
+    const char* picture;
+    const char* type;  // BGType: 0 colour, 1 picture
+  } cases[] = {{"cut.jpg", "1"}, {"text.jpg", "0"}, {"bild.emf", "1"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = ExampleLines("BILDER/bert.jpg");
+    lines[12] = "withBG=0";
+    lines[13] = std::string("BGType=") + c.type;
+    lines.insert(lines.begin() + 14, std::string("BGPict=") + c.picture);
+    WriteFile(Path("Proj/bg.qvp"), CrLfLines(lines));
+    FDialogs.ClearShown();
+    TMorphing m;
+    ASSERT_TRUE(m.LoadFromFile(Path("Proj/bg.qvp"))) << c.picture;
+    EXPECT_EQ(m.FileName(), Path("Proj/bg.qvp"));
+    EXPECT_EQ(m.AngleCount(), 5) << c.picture;
+    EXPECT_EQ(m.TriangleCount(), 2) << c.picture;
+    EXPECT_EQ(m.BackGround().BGPictureName(), Path(std::string("Proj/") + c.picture));
+    ASSERT_NE(m.BackGround().BgPicture(), nullptr);
+    EXPECT_TRUE(m.BackGround().BgPicture()->Empty());
+    const auto texts = FDialogs.Texts(TScriptedDialogs::TKind::Information);
+    ASSERT_EQ(texts.size(), 1u) << c.picture;
+    EXPECT_NE(texts[0].find(Path(std::string("Proj/") + c.picture)), std::string::npos);
+    EXPECT_EQ(texts[0].ends_with("Der Hintergrund bleibt schwarz."), *c.type == '1');
+    EXPECT_FALSE(m.Modified());
+    // Saved again, the project is what it was.
+    m.SaveToFile(Path("Proj/bg2.qvp"));
+    EXPECT_EQ(TIni(Path("Proj/bg2.qvp")).ReadString("Opt", "BGPict", ""), c.picture);
   }
 }
 

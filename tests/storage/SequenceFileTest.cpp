@@ -238,12 +238,32 @@ TEST_F(SequenceFile, OtherFilesAreRefused) {
 
   for (const char* name : {"Seq/klein.msq", "Seq/a.qvp"}) {
     FDialogs.ClearShown();
-    mm.LoadFromFile(Path(name));
-    EXPECT_EQ(mm.Count(), 0) << name;
+    EXPECT_FALSE(mm.LoadFromFile(Path(name)));
+    // The open sequence keeps its members: saving it again writes them.
+    EXPECT_EQ(mm.Count(), 1) << name;
+    EXPECT_EQ(mm.Morphs(0).FileName(), Path("Seq/a.qvp")) << name;
     EXPECT_EQ(mm.FileName(), Path("Seq/gut.msq")) << name;
     EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Information),
               (std::vector<std::string>{Path(name) + "\rist keine Morph-Sequenz-Datei"}));
   }
+}
+
+TEST_F(SequenceFile, AnUndecodableBackgroundPictureIsReportedAndTheMembersLoad) {
+  MakeProject("Seq/a.qvp", 10);
+  WriteFile(Path("Seq/kaputt.png"), "\x89PNG kein Bild");
+  WriteFile(Path("Seq/s.msq"), CrLfLines({"[$Project]", "Type=ZuntMorphSeq", "BGType=1",
+                                          "BGPict=kaputt.png", "BGWidth=64", "BGHeight=48", "",
+                                          "[00]", "Morph=a.qvp", ""}));
+  TMultiMorph mm;
+  ASSERT_TRUE(mm.LoadFromFile(Path("Seq/s.msq")));
+  EXPECT_EQ(mm.Count(), 1);
+  EXPECT_EQ(mm.Width(), 64);
+  EXPECT_EQ(mm.BackGround().BGPictureName(), Path("Seq/kaputt.png"));
+  EXPECT_FALSE(mm.Modified());
+  const auto texts = FDialogs.Texts(TScriptedDialogs::TKind::Information);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(Path("Seq/kaputt.png")), std::string::npos);
+  EXPECT_TRUE(texts[0].ends_with("\rDer Hintergrund bleibt schwarz."));
 }
 
 TEST_F(SequenceFile, AMemberWhoseProjectIsMissingIsKept) {

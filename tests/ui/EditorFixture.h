@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FileLocations.h"
 #include "Morph.h"
@@ -23,6 +27,31 @@ namespace qv {
 
 inline std::string ExampleFile(const char* name) {
   return std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadAll(const std::string& file) {
+  QFile f(QString::fromStdString(file));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// A copy of the example project with its pictures in a folder of the test.
+inline std::string CopyExample(const QTemporaryDir& dir, const char* name = "example.qvp") {
+  for (const char* f : {"anfang.bmp", "ende.bmp"})
+    QFile::copy(QString::fromStdString(ExampleFile(f)), dir.filePath(f));
+  const QString project = dir.filePath(name);
+  QFile::copy(QString::fromStdString(ExampleFile("example.qvp")), project);
+  QFile(project).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return project.toStdString();
+}
+
+// The recent-file entries of the file menu, as shown.
+inline std::vector<std::string> HistoryEntries(TForm1& f) {
+  std::vector<std::string> out;
+  for (QAction* a : f.MenuFile->actions())
+    if (a->property("qvCommand").isValid())
+      out.push_back(a->property("qvText").toString().toStdString());
+  return out;
 }
 
 class EditorTest : public ::testing::Test {

@@ -14,24 +14,6 @@ namespace {
 using MainWindowTest = EditorTest;
 using Kind = TScriptedDialogs::TKind;
 
-// A copy of the example project with its pictures in a folder of the test.
-std::string CopyExample(const QTemporaryDir& dir, const char* name = "example.qvp") {
-  for (const char* f : {"anfang.bmp", "ende.bmp"})
-    QFile::copy(QString::fromStdString(ExampleFile(f)), dir.filePath(f));
-  const QString project = dir.filePath(name);
-  QFile::copy(QString::fromStdString(ExampleFile("example.qvp")), project);
-  QFile(project).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  return project.toStdString();
-}
-
-std::vector<std::string> HistoryEntries(TForm1& f) {
-  std::vector<std::string> out;
-  for (QAction* a : f.MenuFile->actions())
-    if (a->property("qvCommand").isValid())
-      out.push_back(a->property("qvText").toString().toStdString());
-  return out;
-}
-
 TEST_F(MainWindowTest, CaptionNamesThePageAndTheFile) {
   TForm1& f = Form();
   EXPECT_EQ(f.windowTitle(), "Quorvel");
@@ -149,15 +131,17 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstAsProjectAndLinksCountAsTheirTarg
   ASSERT_TRUE(QFile::link(QString::fromStdString(project), link));
   f.OpenDroppedFiles({link, FDir.filePath("ende.bmp")});
   EXPECT_EQ(f.Morphing().FileName(), project);
-  // A picture is no project: the loader says so, and the file still enters the history.
+  // A picture is no project: the loader says so, and neither the morphing nor the recent
+  // files change.
   FDialogs.ClearShown();
   const QString picture = FDir.filePath("ende.bmp");
+  const int32_t points = f.Morphing().AngleCount();
   f.OpenDroppedFiles({picture, QString::fromStdString(project)});
-  const std::vector<std::string> infos = FDialogs.Texts(Kind::Information);
-  ASSERT_FALSE(infos.empty());
-  EXPECT_EQ(infos.back(), picture.toStdString() + "\rist keine Morphing-Datei");
-  EXPECT_EQ(f.Morphing().AngleCount(), 0);
-  EXPECT_EQ(HistoryEntries(f).front(), "&1 " + picture.toStdString());
+  EXPECT_EQ(FDialogs.Texts(Kind::Information),
+            std::vector<std::string>{picture.toStdString() + "\rist keine Morphing-Datei"});
+  EXPECT_EQ(f.Morphing().AngleCount(), points);
+  EXPECT_EQ(f.Morphing().FileName(), project);
+  EXPECT_EQ(HistoryEntries(f), std::vector<std::string>{"&1 " + project});
   // A link without target is left out.
   const QString dangling = FDir.filePath("weg.qvp");
   ASSERT_TRUE(QFile::link(FDir.filePath("gibt-es-nicht.qvp"), dangling));

@@ -20,11 +20,6 @@ namespace {
 using ProjectCommandsTest = EditorTest;
 using Kind = TScriptedDialogs::TKind;
 
-std::string ReadAll(const std::string& file) {
-  QFile f(QString::fromStdString(file));
-  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-}
-
 // The example project with its pictures in folder (with trailing "/").
 std::string ExampleProjectIn(const std::string& folder) {
   std::filesystem::create_directories(folder);
@@ -137,6 +132,45 @@ TEST_F(ProjectCommandsTest, SaveAsAsksToCopyThePicturesIntoAnotherFolder) {
       EXPECT_EQ(GetUserSettings()->readString("File", "ProjDir", ""), folder);
     }
   }
+}
+
+// "OK" in the settings dialog without a change leaves the project as it was: still frames and
+// a transition that are no whole seconds, a background, an odd field order.
+TEST_F(ProjectCommandsTest, SettingsConfirmedWithoutAChangeChangeNothing) {
+  const std::string folder = FDir.path().toStdString() + "/odd/";
+  const std::string project = ExampleProjectIn(folder);
+  {
+    TMorphing m;
+    ASSERT_TRUE(m.LoadFromFile(project));
+    m.SetStillImagesAtStart(1);
+    m.SetStillImagesAtEnd(37);
+    m.SetFramesMorph(101);
+    m.SetFramesPerSecond(30);
+    m.SetInterlaceType(it_LowerFirst);
+    m.SetSmoothAtEnd(false);
+    m.SetwithBG(true);
+    m.BackGround().SetWidth(333);
+    m.BackGround().SetHeight(222);
+    m.BackGround().SetBGColor(RGB(1, 2, 3));
+    m.SaveToFile(project);
+  }
+  TForm1& f = ShownForm();
+  ASSERT_TRUE(f.OpenProject(project));
+  f.Morphing().SaveToFile(folder + "vorher.qvp");  // as shown (the window sets its zoom)
+  // The menu entry and the size label, each twice: the dialog keeps its own state between uses.
+  for (QAction* command : {f.ActionSettings, f.ActionSettings}) {
+    OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    command->trigger();
+    EXPECT_FALSE(f.Morphing().Modified());
+    EXPECT_EQ(f.Morphing().StillImagesAtStart(), 1);
+  }
+  for (int i = 0; i < 2; ++i) {
+    OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    QTest::mouseClick(f.LabelPictSize, Qt::LeftButton);
+    EXPECT_FALSE(f.Morphing().Modified());
+  }
+  f.Morphing().SaveToFile(folder + "nachher.qvp");
+  EXPECT_EQ(ReadAll(folder + "nachher.qvp"), ReadAll(folder + "vorher.qvp"));
 }
 
 TEST_F(ProjectCommandsTest, ProposedNamesCountFromMorph00) {

@@ -11,11 +11,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <fstream>
+#include <functional>
 
 #include "CommandTestTools.h"
 #include "EditorFixture.h"
 #include "FormOpt.h"
 #include "HistoryComboBox.h"
+#include "Ini.h"
 #include "MultiMorph.h"
 #include "SequencePage.h"
 #include "StorageAccess.h"
@@ -84,16 +86,37 @@ TEST_F(SequencePageTest, OpeningShowsTheMembersAndTheFirstOne) {
   EXPECT_EQ(Page().HistoryComboBoxMorphName->Text(), Path("fehlt.qvp"));
 }
 
-TEST_F(SequencePageTest, AFileThatIsNoSequenceGivesAnEmptyPage) {
+TEST_F(SequencePageTest, AFileThatIsNoSequenceLeavesTheOpenSequence) {
+  Project("eins.qvp");
   TForm1& f = ShownForm();
-  f.OpenSequence(Project("eins.qvp"));
-  EXPECT_EQ(Page().ListBoxSequences->count(), 0);
-  EXPECT_EQ(Page().SelectedSeqMorph(), nullptr);
-  EXPECT_TRUE(Page().ImageSeqMorph1->pixmap().isNull());
-  EXPECT_TRUE(Page().ImageSeqMorph9->pixmap().isNull());
+  ASSERT_TRUE(f.OpenSequence(Sequence({"eins.qvp"})));
+  f.Morphing().SetModified(false);
+  FDialogs.QueueFile(Path("eins.qvp"));
+  f.ActionSeqOpen->trigger();
   EXPECT_EQ(FDialogs.Texts(Kind::Information),
             (std::vector<std::string>{Path("eins.qvp") + "\rist keine Morph-Sequenz-Datei"}));
   EXPECT_TRUE(FDialogs.Texts(Kind::Error).empty());
+  EXPECT_EQ(f.MultiMorph().FileName(), Path("folge.msq"));
+  ASSERT_EQ(f.MultiMorph().Count(), 1);
+  EXPECT_EQ(Page().ListBoxSequences->count(), 1);
+  EXPECT_FALSE(Page().ImageSeqMorph1->pixmap().isNull());
+  // A picture chosen as a member's project leaves the member as it was.
+  TMorphing& member = f.MultiMorph().Morphs(0);
+  const int32_t points = member.AngleCount();
+  FDialogs.ClearShown();
+  FDialogs.QueueFile(Path("anfang.bmp"));
+  Page().OpenMorphClick();
+  EXPECT_EQ(FDialogs.Texts(Kind::Information),
+            (std::vector<std::string>{Path("anfang.bmp") + "\rist keine Morphing-Datei"}));
+  EXPECT_EQ(member.FileName(), Path("eins.qvp"));
+  EXPECT_EQ(member.AngleCount(), points);
+  EXPECT_TRUE(member.Paintable());
+  EXPECT_FALSE(f.MultiMorph().Modified());
+  // "Sequenz speichern" writes the sequence the page still shows.
+  f.ActionSeqSave->trigger();
+  TIni ini(Path("folge.msq"));
+  EXPECT_EQ(ini.ReadString("00", "Morph", ""), "eins.qvp");
+  EXPECT_EQ(ini.ReadInteger("00", "Top", 0), 77);
 }
 
 TEST_F(SequencePageTest, AddingAndRemovingMembers) {
@@ -115,7 +138,6 @@ TEST_F(SequencePageTest, AddingAndRemovingMembers) {
   ASSERT_EQ(p.ListBoxSequences->count(), 2);
   EXPECT_EQ(p.ListBoxSequences->currentRow(), 1);
   EXPECT_EQ(p.ListBoxSequences->item(1)->text(), "?");
-  EXPECT_FALSE(f.MultiMorph().Modified());
 
   // Choosing its project through the open button loads it without its own background.
   FDialogs.QueueFile(Path("eins.qvp"));
@@ -131,6 +153,45 @@ TEST_F(SequencePageTest, AddingAndRemovingMembers) {
 
   p.SpinEditSubSeqNr->setValue(7);
   EXPECT_EQ(m.SubSeq(), 7);
+}
+
+// Every edit on the page marks the sequence modified, so that closing asks; showing a member
+// does not.
+TEST_F(SequencePageTest, EditsMarkTheSequenceModified) {
+  Project("eins.qvp");
+  Project("zwei.qvp");
+  struct Case {
+    const char* name;
+    std::function<void(TSequencePage&)> edit;
+  } cases[] = {
+      {"hinzufügen", [](TSequencePage& p) { p.AddMorphingClick(); }},
+      {"entfernen", [this](TSequencePage& p) { p.DelMorphingAt(EntryPos(0)); }},
+      {"Teilsequenz", [](TSequencePage& p) { p.SpinEditSubSeqNr->setValue(3); }},
+      {"Ausrichtung", [](TSequencePage& p) { p.ComboBoxAlign->setCurrentIndex(ha_left); }},
+      {"X-Position",
+       [](TSequencePage& p) {
+         p.ComboBoxAlign->setCurrentIndex(ha_none);
+         p.LabeledEditXPosition->setText("-40");
+       }},
+      {"Projekt",
+       [this](TSequencePage& p) {
+         FDialogs.QueueFile(Path("zwei.qvp"));
+         p.OpenMorphClick();
+       }},
+  };
+  TForm1& f = ShownForm();
+  f.Morphing().SetModified(false);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(f.OpenSequence(Sequence({"eins.qvp"})));
+    Page().SelectRow(0);
+    Page().ShowSeqMorph();
+    EXPECT_FALSE(f.MultiMorph().Modified()) << c.name;
+    c.edit(Page());
+    EXPECT_TRUE(f.MultiMorph().Modified()) << c.name;
+    FDialogs.QueueSave(TSaveAnswer::Cancel);
+    EXPECT_FALSE(f.close()) << c.name << ": closing asks";
+  }
+  EXPECT_EQ(FDialogs.Texts(Kind::SaveQuestion).size(), std::size(cases));
 }
 
 TEST_F(SequencePageTest, AlignmentAndTheXBox) {
@@ -259,6 +320,19 @@ TEST_F(SequencePageTest, PropertiesEditTheMemberWithoutItsSizeAndVideoPage) {
   EXPECT_FALSE(sizeShown);
   EXPECT_FALSE(aviShown);
   EXPECT_FALSE(f.MultiMorph().Modified()) << "Cancel changes nothing";
+
+  // "OK" without a change changes nothing either: still frames stay exact frame counts.
+  m.SetStillImagesAtStart(1);
+  m.SetStillImagesAtEnd(30);
+  m.SetFramesMorph(101);
+  m.SetModified(false);
+  OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+  Page().BitBtnMorphProps->click();
+  EXPECT_EQ(m.StillImagesAtStart(), 1);
+  EXPECT_EQ(m.StillImagesAtEnd(), 30);
+  EXPECT_EQ(m.FramesMorph(), 101);
+  EXPECT_FALSE(m.Modified());
+  EXPECT_FALSE(f.MultiMorph().Modified());
 
   OnNextModal([&](QWidget* w) {
     auto* dlg = static_cast<TFormSettings*>(w);

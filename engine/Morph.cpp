@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "Canvas.h"
+#include "Dialogs.h"
+#include "MorphError.h"
 
 namespace qv {
 
@@ -51,6 +53,16 @@ void TMorph0::setTargetImageSize(int32_t aWidth, int32_t aHeight) {
 }
 
 void TMorph0::Save() { SaveToFile(FFileName); }
+
+bool TMorph0::SaveOrReport(const std::string& fn) {
+  try {
+    SaveToFile(fn);
+    return true;
+  } catch (const EMorphError& e) {
+    Dialogs().ShowError(e.what());
+    return false;
+  }
+}
 
 void TMorph0::SetFramesPerSecond(int32_t v) { SetAndMark(FFramesPerSecond, v, FModified); }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Dialogs.h"
+#include "FileUtil.h"
 #include "Ini.h"
 #include "Morph.h"
 #include "RelativePath.h"
@@ -171,7 +172,7 @@ bool TMorph0::SaveIfModified() {
   if (answer == TSaveAnswer::Cancel) return false;
   if (answer == TSaveAnswer::Yes) {
     if (FFileName.empty()) return false;  // the caller asks for a name
-    Save();
+    return SaveOrReport(FFileName);
   }
   return true;
 }
@@ -180,11 +181,13 @@ bool TMorph0::SaveIfModified() {
 // TMorphing
 
 void TMorphing::SaveToFile(const std::string& fn) {
+  // Refused before the old file is read for its other keys: a pipe or a device is never opened.
+  CheckFileReplaceable(fn);
   {
     TIni ini(fn);
-    // Written once, complete, when the document is released: a stop in the middle of saving
-    // leaves the old file, never one with some of the new values.
-    ini.SetFlushOnRead(false);
+    // Written once, complete, by Save: a stop in the middle of saving leaves the old file, never
+    // one with some of the new values; a failure raises before the name or the flag change.
+    ini.SetExplicitSave(true);
     ini.WriteString(kProject, "Type", kProjectTypeMark);
     ini.WriteString(kProject, "Version", kFileVersion);
     ini.WriteInteger(kProject, "TargetW", Width());
@@ -208,9 +211,10 @@ void TMorphing::SaveToFile(const std::string& fn) {
     ini.WriteString(kTriangles, "A", FormatTriangleList(FTriangles));
     FSource1->SaveToFile(ini, '1');
     FSource2->SaveToFile(ini, '2');
-    FFileName = fn;
-    SetUnModified();
-  }  // the document is written here
+    ini.Save();
+  }
+  FFileName = fn;
+  SetUnModified();
 }
 
 void TMorphing::LoadFromFile(const std::string& fn) {

@@ -482,11 +482,9 @@ void TForm1::FileOpen() {
   ShowMorphPage();
 }
 
-void TForm1::FileSave() {
-  if (FMorphing->FileName().empty())
-    SaveProjectAs();
-  else
-    FMorphing->SaveToFile(FMorphing->FileName());
+bool TForm1::FileSave() {
+  if (FMorphing->FileName().empty()) return SaveProjectAs();
+  return FMorphing->SaveOrReport(FMorphing->FileName());
 }
 
 // --- closing --------------------------------------------------------------------------------

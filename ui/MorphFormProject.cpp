@@ -87,8 +87,8 @@ bool TForm1::SaveProjectAs() {
     if (a == TSaveAnswer::Cancel) return false;
     if (a == TSaveAnswer::Yes && !CopyPicturesInto(folder)) return false;
   }
+  if (!FMorphing->SaveOrReport(fileName)) return false;
   StoreFileFolder("ProjDir", fileName);
-  FMorphing->SaveToFile(fileName);
   UpdateCaption();
   FFileHistory->MenuAppendFile(fileName, true);
   return true;

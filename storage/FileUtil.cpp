@@ -98,6 +98,11 @@ std::string WriteErrorReason(int err) {
       return "Keine Berechtigung zum Schreiben.";
     case ENAMETOOLONG:
       return "Der Dateiname ist zu lang.";
+    case ENOENT:
+    case ENOTDIR:
+      return "Der Ordner existiert nicht.";
+    case EFBIG:
+      return "Die Datei wird zu groß.";
     default:
       return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")";
   }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "Bitmap.h"
 #include "BmpFile.h"
+#include "FileUtil.h"
 #include "PictureIo.h"
 #include "PictureTestSupport.h"
 
@@ -272,7 +275,7 @@ TEST_F(BmpWrite, WritesOwnFormatWithInfoHeaderAndReadsBack) {
 
 TEST_F(BmpWrite, UnwritableFileRaisesWriteError) {
   const std::string path = Path("no-such-folder/frame.bmp");
-  EXPECT_EQ(ErrorOf([&] { SaveBmpFile(path, PatternBitmap(2, 2)); }), PictureWriteText(path));
+  EXPECT_EQ(ErrorOf([&] { SaveBmpFile(path, PatternBitmap(2, 2)); }), WriteErrorText(path, ENOENT));
 }
 
 }  // namespace qv::test

@@ -17,6 +17,7 @@
 #include "Morph.h"
 #include "MorphError.h"
 #include "TestFiles.h"
+#include "WriteFaults.h"
 
 namespace qv {
 namespace {
@@ -70,6 +71,30 @@ TEST(AtomicWrite, ModeOwnerGroupAndHardLinksSurvive) {
   EXPECT_EQ(test::ReadFile(other), "kurz");
   EXPECT_EQ(Stat(other).st_mode & 07777, 0640u);
   EXPECT_EQ(EntryCount(dir.Path()), 2u);
+}
+
+// Writing in place, after the temporary copy: a failure there still leaves the old bytes under
+// both names, and no temporary file.
+TEST(AtomicWrite, AFileWithSeveralNamesKeepsItsBytesWhenWritingInPlaceFails) {
+  test::TTempDir dir;
+  const std::string file = dir.Path("p.qvp"), other = dir.Path("zweiter-name.qvp");
+  test::WriteFile(file, "alter Inhalt");
+  ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+  const std::string bytes(5000, 'n');
+  const std::vector<std::function<void()>> faults = {
+      [] { InjectWriteFailure(TWriteStep::Open, 2, EACCES); },
+      [] { InjectWriteFailure(TWriteStep::Write, 2, EIO); },
+      [] { InjectWriteFailure(TWriteStep::Sync, 2, EIO); },
+      [&] { InjectDiskFull(bytes.size() + 100); },  // room for the copy, not for both
+  };
+  for (const auto& arm : faults) {
+    TWriteFaultScope scope;
+    arm();
+    EXPECT_NE(WriteMessage(other, bytes), "");
+    EXPECT_EQ(test::ReadFile(file), "alter Inhalt");
+    EXPECT_EQ(Stat(file).st_nlink, 2u);
+    EXPECT_EQ(EntryCount(dir.Path()), 2u);
+  }
 }
 
 TEST(AtomicWrite, NamesUpToTheLimitSave) {

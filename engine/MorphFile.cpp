@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
-#include "FileUtil.h"
 #include "Ini.h"
 #include "Morph.h"
 #include "RelativePath.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
-#include "FileUtil.h"
 #include "Ini.h"
 #include "MorphFile.h"
 #include "MultiMorph.h"

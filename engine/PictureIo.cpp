@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "FileUtil.h"
+#include "AtomicWrite.h"
 #include "MorphError.h"
 
 namespace qv {

@@ -1,5 +1,6 @@
 #include "Ini.h"
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
 #include "FileUtil.h"
 #include "MorphError.h"
@@ -99,7 +100,8 @@ void TIni::ChangeFileName(const std::string& fileName) {
 std::string TIni::ReadString(const std::string& section, const std::string& key,
                              const std::string& def) {
   if (FAutoMaintain) Maintain();
-  if (!FExplicitSave && Modified() && FFileTime < Now() - kFlushAge && FFailedAt < Now() - kFlushAge)
+  if (!FExplicitSave && Modified() && FFileTime < Now() - kFlushAge &&
+      FFailedAt < Now() - kFlushAge)
     SaveQuietly();
   return TIniStream::ReadString(section, key, def);
 }

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
+#include "AtomicWrite.h"
 #include "Bitmap.h"
 #include "BmpFile.h"
-#include "FileUtil.h"
 #include "PictureIo.h"
 #include "PictureTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "AtomicWrite.h"
 #include "Bitmap.h"
 #include "BmpFile.h"
-#include "FileUtil.h"
 #include "PictureFile.h"
 #include "PictureIo.h"
 #include "PictureTestSupport.h"

@@ -2,18 +2,18 @@
 // names) survives, long names work, files the user may not write are refused, and the
 // leftovers of a killed writer go.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
-#include "FileUtil.h"
+#include "AtomicWrite.h"
 #include "Morph.h"
 #include "MorphError.h"
 #include "TestFiles.h"
@@ -155,7 +155,8 @@ TEST(AtomicWrite, AReadOnlyProjectOrFolderIsRefusedForAnUnprivilegedUser) {
   test::WriteFile(inLocked, "alt");
   ASSERT_EQ(::chmod(inLocked.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(dir.Path("gesperrt").c_str(), 0555), 0);
-  const std::string noPermission = "\rkann nicht gespeichert werden:\rKeine Berechtigung zum Schreiben.";
+  const std::string noPermission =
+      "\rkann nicht gespeichert werden:\rKeine Berechtigung zum Schreiben.";
   EXPECT_EQ(AsUnprivileged([&] {
               TMorphing m;
               m.NewProject("", 20, 10);

@@ -194,7 +194,9 @@ TEST(IniSave, AFailedWriteLeavesTheOldFileIntact) {
       ini.Save();
       ADD_FAILURE() << "the save reported success";
     } catch (const EMorphError& e) {
-      EXPECT_EQ(std::string(e.what()).find("Die Datei \r" + fn + "\rkann nicht gespeichert werden:\r"), 0u);
+      EXPECT_EQ(
+          std::string(e.what()).find("Die Datei \r" + fn + "\rkann nicht gespeichert werden:\r"),
+          0u);
     }
     EXPECT_TRUE(ini.Modified());  // still to be saved
     EXPECT_EQ(failures, 0);

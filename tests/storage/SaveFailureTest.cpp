@@ -12,8 +12,8 @@
 
 #include "Bitmap.h"
 #include "Canvas.h"
-#include "MorphError.h"
 #include "Morph.h"
+#include "MorphError.h"
 #include "MultiMorph.h"
 #include "PictureFile.h"
 #include "ScriptedDialogs.h"
@@ -227,8 +227,7 @@ TEST_P(SaveFailure, LeavesTheFileTheDocumentAndNoTemporaryFile) {
     fault.Arm();
     message = save->Save(target);
   }
-  EXPECT_EQ(message,
-            "Die Datei \r" + target + "\rkann nicht gespeichert werden:\r" + fault.Reason);
+  EXPECT_EQ(message, "Die Datei \r" + target + "\rkann nicht gespeichert werden:\r" + fault.Reason);
   EXPECT_EQ(test::ReadFile(target), old);
   EXPECT_EQ(FolderEntries(dir.Path()), before);
   save->ExpectUnchanged();
@@ -238,14 +237,13 @@ TEST_P(SaveFailure, LeavesTheFileTheDocumentAndNoTemporaryFile) {
   EXPECT_EQ(FolderEntries(dir.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EverySaveAtEveryStep, SaveFailure,
-    ::testing::Combine(::testing::Range<size_t>(0, Paths().size()),
-                       ::testing::Range<size_t>(0, Faults().size())),
-    [](const ::testing::TestParamInfo<SaveFailure::ParamType>& info) {
-      return std::string(Paths()[std::get<0>(info.param)].Name) + "_" +
-             Faults()[std::get<1>(info.param)].Name;
-    });
+INSTANTIATE_TEST_SUITE_P(EverySaveAtEveryStep, SaveFailure,
+                         ::testing::Combine(::testing::Range<size_t>(0, Paths().size()),
+                                            ::testing::Range<size_t>(0, Faults().size())),
+                         [](const ::testing::TestParamInfo<SaveFailure::ParamType>& info) {
+                           return std::string(Paths()[std::get<0>(info.param)].Name) + "_" +
+                                  Faults()[std::get<1>(info.param)].Name;
+                         });
 
 // The settings are written quietly when the store goes: a failure there neither raises nor
 // touches the file.

@@ -102,6 +102,26 @@ TEST_F(SaveFailureCommandsTest, SaveAsKeepsTheOldNameAndAddsNoRecentFile) {
   EXPECT_FALSE(QFile::exists(FDir.filePath("neu.qvp")));
 }
 
+// Copying the pictures along replaces an existing file only with a complete copy: a failed copy
+// leaves the file there, and the project goes on using its own picture.
+TEST_F(SaveFailureCommandsTest, APictureCopyThatFailsLeavesTheFileInTheFolder) {
+  TForm1& f = ChangedProject("alt.qvp");
+  std::filesystem::create_directories(Path("neu"));
+  QFile other(FDir.filePath("neu/anfang.bmp"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("ein anderes Bild");
+  other.close();
+  FDialogs.QueueFile(Path("neu/p.qvp"));
+  FDialogs.QueueSave(TSaveAnswer::Yes);            // copy the pictures
+  FDialogs.QueueSave(TSaveAnswer::Yes);            // replace the folder's anfang.bmp
+  InjectWriteFailure(TWriteStep::Rename, 1, EIO);  // the first copy
+  EXPECT_TRUE(f.SaveProjectAs());
+  EXPECT_EQ(Bytes(Path("neu/anfang.bmp")), "ein anderes Bild");
+  EXPECT_EQ(f.Morphing().Source1().SourceImageName(), ExampleFile("anfang.bmp"));
+  EXPECT_EQ(f.Morphing().Source2().SourceImageName(), Path("neu/ende.bmp"));
+  EXPECT_EQ(Bytes(Path("neu/ende.bmp")), Bytes(ExampleFile("ende.bmp")));
+}
+
 TEST_F(SaveFailureCommandsTest, ClosingStaysOpenWhenTheSaveFails) {
   TForm1& f = ChangedProject("alt.qvp");
   const std::string old = Bytes(Path("alt.qvp"));

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "FileDescriptor.h"
 #include "FileUtil.h"
@@ -149,7 +151,18 @@ bool IsLeftover(const std::string& file, pid_t owner) {
   return owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH);
 }
 
+// True at the first save in folder during this run. Leftovers are looked for only then: a
+// temporary file that is older than this program was there already, and a folder of many files
+// (exported frames) is not read again at every save.
+bool FirstSaveIn(const std::string& folder) {
+  static std::mutex lock;
+  static std::set<std::string> folders;
+  std::lock_guard<std::mutex> guard(lock);
+  return folders.insert(folder).second;
+}
+
 void RemoveLeftovers(const std::string& folder) {
+  if (!FirstSaveIn(folder)) return;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {

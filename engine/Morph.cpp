@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "Canvas.h"
+#include "Dialogs.h"
+#include "MorphError.h"
 
 namespace qv {
 
@@ -66,6 +68,16 @@ void TMorph0::SwapDocument(TMorph0& other) {
   std::swap(FHeight, other.FHeight);
   std::swap(FFileName, other.FFileName);
   std::swap(FShowCompressDialog, other.FShowCompressDialog);
+}
+
+bool TMorph0::SaveOrReport(const std::string& fn) {
+  try {
+    SaveToFile(fn);
+    return true;
+  } catch (const EMorphError& e) {
+    Dialogs().ShowError(e.what());
+    return false;
+  }
 }
 
 void TMorph0::SetFramesPerSecond(int32_t v) { SetAndMark(FFramesPerSecond, v, FModified); }

@@ -83,11 +83,17 @@ class TMorph0 {
 
   virtual void setTargetImageSize(int32_t aWidth, int32_t aHeight);
   virtual std::string MType() const { return "Morph0"; }
+  // Writes the document to fn, which becomes its file name, and clears Modified. Raises
+  // EMorphError naming the file and the reason when it cannot be written; the file on disk,
+  // the file name and Modified then stay as they were.
   virtual void SaveToFile(const std::string& fn) = 0;
   // SaveToFile(FileName).
   void Save();
-  // Asks before a modified document is given up; true when the caller may go on. "Ja" for a
-  // document without a name runs saveAs (the caller's save-as dialog) and answers its result.
+  // SaveToFile(fn); a failure is shown and answers false.
+  bool SaveOrReport(const std::string& fn);
+  // Asks before a modified document is given up; true when the caller may go on (false also
+  // when saving failed). "Ja" for a document without a name runs saveAs (the caller's save-as
+  // dialog) and answers its result.
   bool SaveIfModified(const std::function<bool()>& saveAs = {});
 
   TBackGround& BackGround() { return *FBackGround; }

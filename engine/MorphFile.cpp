@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
 #include "Ini.h"
 #include "Morph.h"
@@ -172,7 +173,7 @@ bool TMorph0::SaveIfModified(const std::function<bool()>& saveAs) {
   if (answer == TSaveAnswer::Cancel) return false;
   if (answer == TSaveAnswer::Yes) {
     if (FFileName.empty()) return saveAs && saveAs();  // the caller asks for a name
-    Save();
+    return SaveOrReport(FFileName);
   }
   return true;
 }
@@ -181,11 +182,13 @@ bool TMorph0::SaveIfModified(const std::function<bool()>& saveAs) {
 // TMorphing
 
 void TMorphing::SaveToFile(const std::string& fn) {
+  // Refused before the old file is read for its other keys: a pipe or a device is never opened.
+  CheckFileReplaceable(fn);
   {
     TIni ini(fn);
-    // Written once, complete, when the document is released: a stop in the middle of saving
-    // leaves the old file, never one with some of the new values.
-    ini.SetFlushOnRead(false);
+    // Written once, complete, by Save: a stop in the middle of saving leaves the old file, never
+    // one with some of the new values; a failure raises before the name or the flag change.
+    ini.SetExplicitSave(true);
     ini.WriteString(kProject, "Type", kProjectTypeMark);
     ini.WriteString(kProject, "Version", kFileVersion);
     ini.WriteInteger(kProject, "TargetW", Width());
@@ -209,9 +212,10 @@ void TMorphing::SaveToFile(const std::string& fn) {
     ini.WriteString(kTriangles, "A", FormatTriangleList(FTriangles));
     FSource1->SaveToFile(ini, '1');
     FSource2->SaveToFile(ini, '2');
-    FFileName = fn;
-    SetUnModified();
-  }  // the document is written here
+    ini.Save();
+  }
+  FFileName = fn;
+  SetUnModified();
 }
 
 bool TMorphing::LoadFromFile(const std::string& fn) {

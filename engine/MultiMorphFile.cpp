@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
 #include "Ini.h"
 #include "MorphFile.h"
@@ -130,10 +131,12 @@ bool TMultiMorph::ReadSequence(const std::string& fn) {
 }
 
 void TMultiMorph::SaveToFile(const std::string& fn) {
+  CheckFileReplaceable(fn);  // before the old file is read, as for a project
   {
     TIni ini(fn);
-    // Written once, complete, like a project: never a mix of old and new members.
-    ini.SetFlushOnRead(false);
+    // Written once, complete, by Save like a project: never a mix of old and new members, and
+    // a failure raises before the name or the flag change.
+    ini.SetExplicitSave(true);
     ini.WriteString(kSeqProject, "Type", kSequenceTypeMark);
     WriteSettings(ini);
     const std::string folder = AbsoluteFolderOf(fn);
@@ -162,9 +165,10 @@ void TMultiMorph::SaveToFile(const std::string& fn) {
       if (MemberPosition(name) >= written) stale.push_back(name);
     }
     for (const std::string& name : stale) ini.ClearSection(name);
-    FFileName = fn;
-    setUnmodified();
-  }  // the document is written here
+    ini.Save();
+  }
+  FFileName = fn;
+  setUnmodified();
 }
 
 }  // namespace qv

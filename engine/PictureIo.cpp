@@ -1,11 +1,10 @@
 #include "PictureIo.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
+#include "AtomicWrite.h"
 #include "MorphError.h"
 
 namespace qv {
@@ -85,19 +84,10 @@ std::vector<uint8_t> ReadPictureFile(const std::string& fileName) {
 }
 
 void WritePictureFile(const std::string& fileName, std::initializer_list<TFilePiece> pieces) {
-  TFileHandle f(std::fopen(fileName.c_str(), "wb"));
-  if (!f) throw EMorphError(PictureWriteText(fileName));
-  bool ok = true;
+  std::vector<std::string_view> parts;
   for (const TFilePiece& piece : pieces)
-    if (ok && piece.Size > 0) ok = std::fwrite(piece.Data, 1, piece.Size, f.get()) == piece.Size;
-  ok = std::fclose(f.release()) == 0 && ok;
-  if (!ok) {
-    // Only what the failed write left as a regular file goes; never a device or the like.
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-      std::remove(fileName.c_str());
-    throw EMorphError(PictureWriteText(fileName));
-  }
+    parts.emplace_back(static_cast<const char*>(piece.Data), piece.Size);
+  WriteFileAtomic(fileName, parts);
 }
 
 }  // namespace qv

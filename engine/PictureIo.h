@@ -32,8 +32,9 @@ void CheckPictureSize(const std::string& fileName, int64_t width, int64_t height
 // permission, a file above MaxPictureFileBytes) PictureUnreadableText.
 std::vector<uint8_t> ReadPictureFile(const std::string& fileName);
 
-// Writes the given pieces one after the other as the whole file, replacing an existing one.
-// A failure raises PictureWriteText and leaves no partial file behind.
+// Writes the given pieces one after the other as the whole file, replacing an existing one
+// through a temporary file as WriteFileAtomic does: a failure raises its text (naming the file
+// and the reason) and leaves the old file as it was and no partial file behind.
 struct TFilePiece {
   const void* Data;
   size_t Size;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "AtomicWrite.h"
 #include "Canvas.h"
 #include "Morph.h"
 #include "MorphError.h"
@@ -83,10 +84,12 @@ void TMorphSource::CopySourcePicture(const std::string& dir) {
     FSourceImageName = newName;
     return;
   }
-  ec.clear();
-  std::filesystem::copy_file(FSourceImageName, newName,
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) FSourceImageName = newName;
+  try {
+    CopyFileAtomic(FSourceImageName, newName);
+    FSourceImageName = newName;
+  } catch (const EMorphError&) {
+    // not copied: the project goes on using the picture where it is
+  }
 }
 
 void TMorphing::setRectOrigin(TMorphSource& Source, TPoint pt) {

@@ -26,10 +26,6 @@ std::string ReadFileBytes(const std::string& path);
 // folder exists afterwards (paths of fewer than 3 characters count as existing); raises
 // EMorphError with the folder and the system's error number when creating it fails.
 bool EnsureFolder(const std::string& path);
-// Replaces the file as a whole: the bytes go into a new file in the same folder, which is
-// flushed to the disk and then renamed over the old one, so that a failure at any point leaves
-// the old file as it was. A symbolic link is followed. Raises EMorphError on failure.
-void WriteFileAtomic(const std::string& path, std::string_view bytes);
 // Raises EMorphError when an existing file cannot be removed.
 void DeleteFileOrRaise(const std::string& path);
 

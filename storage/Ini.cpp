@@ -1,5 +1,6 @@
 #include "Ini.h"
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
 #include "FileUtil.h"
 #include "MorphError.h"
@@ -24,11 +25,7 @@ TIni::TIni(const std::string& fileName, TTextEncoding encoding, TEncodingErrorHa
 }
 
 TIni::~TIni() {
-  try {
-    if (Modified()) Save();
-  } catch (...) {
-    // a failing save on destruction is not reported
-  }
+  if (!FExplicitSave) SaveQuietly();
 }
 
 void TIni::LoadFromFile(const std::string& fn) {
@@ -65,25 +62,30 @@ void TIni::SaveCopyToFile(const std::string& fn) {
 void TIni::WriteToFile(const std::string& fn) {
   TStringList lines;
   SaveToList(lines);
-  try {
-    if (isEmpty()) {
-      DeleteFileOrRaise(fn);  // an empty document leaves no file
-    } else {
-      EnsureFolder(ExtractFilePath(fn));
-      WriteFileAtomic(fn, EncodeTextLines(lines, Encoding()));
-    }
-  } catch (const std::exception&) {
-    SaveFailed();
+  if (isEmpty()) {
+    DeleteFileOrRaise(fn);  // an empty document leaves no file
+    return;
   }
+  EnsureFolder(ExtractFilePath(fn));
+  WriteFileAtomic(fn, EncodeTextLines(lines, Encoding()));
 }
 
 void TIni::Save() {
   if (Modified()) SaveToFile(FFileName, Encoding());
 }
 
+void TIni::SaveQuietly() {
+  try {
+    Save();
+  } catch (const std::exception&) {
+    FFailedAt = Now();
+    SaveFailed();
+  }
+}
+
 void TIni::Maintain() {
   if (Modified()) {
-    Save();
+    if (!FExplicitSave) SaveQuietly();
     return;
   }
   TDateTime t = FileLastWriteTime(FFileName);
@@ -98,7 +100,9 @@ void TIni::ChangeFileName(const std::string& fileName) {
 std::string TIni::ReadString(const std::string& section, const std::string& key,
                              const std::string& def) {
   if (FAutoMaintain) Maintain();
-  if (FFlushOnRead && Modified() && FFileTime < Now() - kFlushAge) Save();
+  if (!FExplicitSave && Modified() && FFileTime < Now() - kFlushAge &&
+      FFailedAt < Now() - kFlushAge)
+    SaveQuietly();
   return TIniStream::ReadString(section, key, def);
 }
 

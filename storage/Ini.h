@@ -1,6 +1,8 @@
 // The INI document of one file. Nothing is written until Save, destruction with unsaved
 // changes, or the first read after a change once the file is more than ten seconds old.
-// Writing never reports a failure: SaveFailed is called and the document counts as saved.
+// Save raises when the file cannot be written; the writes on reads and on destruction are
+// quiet: SaveFailed is called and the document stays modified (a write on a read is tried
+// again ten seconds later).
 #pragma once
 
 #include <string>
@@ -18,7 +20,7 @@ class TIni : public TIniStream {
   // As above, with the encoding preset (the file is read and saved in it) and a handler that
   // replaces the default one unless it is empty.
   TIni(const std::string& fileName, TTextEncoding encoding, TEncodingErrorHandler onError);
-  // Saves when modified, ignoring any failure.
+  // Saves when modified (unless ExplicitSave), ignoring any failure.
   ~TIni() override;
 
   // Replaces the content by the file; raises EMorphError when it cannot be read. Loading a
@@ -28,13 +30,14 @@ class TIni : public TIniStream {
   // Replaces the content by an INI text; headers end at the first "]".
   void ReadFromString(const std::string& text);
   // Writes the document to fn (an empty document deletes the file) in encoding, which becomes
-  // Encoding unless it is te_Ansi.
+  // Encoding unless it is te_Ansi. Raises EMorphError naming the file and the reason when it
+  // cannot be written; the file and Modified then stay as they were.
   virtual void SaveToFile(const std::string& fn, TTextEncoding encoding);
   void Save();
   // Writes the document to fn in Encoding as SaveToFile does, but leaves Modified and the file
   // time alone (for backups: the document's own file still has to be saved).
   void SaveCopyToFile(const std::string& fn);
-  // Saves when modified; otherwise reloads the file when it changed on disk.
+  // Saves when modified (quietly); otherwise reloads the file when it changed on disk.
   void Maintain();
   void ChangeFileName(const std::string& fileName);
 
@@ -61,22 +64,25 @@ class TIni : public TIniStream {
   TDateTime FileTime() const { return FFileTime; }
   bool AutoMaintain() const { return FAutoMaintain; }
   void SetAutoMaintain(bool value) { FAutoMaintain = value; }
-  // Off, reads never write the file: a writer that rewrites a whole document (a project)
-  // turns it off, so that the file never holds a mix of its old and its new keys, only the
-  // one or the other complete version. On by default.
-  bool FlushOnRead() const { return FFlushOnRead; }
-  void SetFlushOnRead(bool value) { FFlushOnRead = value; }
+  // On, only Save writes the file, never a read or the destruction: a writer that rewrites a
+  // whole document (a project) turns it on and calls Save once all keys are set, so that the
+  // file never holds a mix of its old and its new keys, and a failure reaches the writer. Off
+  // by default.
+  bool ExplicitSave() const { return FExplicitSave; }
+  void SetExplicitSave(bool value) { FExplicitSave = value; }
 
  protected:
-  // Called when writing the file failed.
+  // Called when a quiet write (on a read or on destruction) failed.
   virtual void SaveFailed() {}
 
  private:
   void WriteToFile(const std::string& fn);
+  void SaveQuietly();
   std::string FFileName;
   TDateTime FFileTime = 0;
+  TDateTime FFailedAt = 0;  // time of the last failed quiet write
   bool FAutoMaintain = false;
-  bool FFlushOnRead = true;
+  bool FExplicitSave = false;
 };
 
 }  // namespace qv

@@ -489,11 +489,9 @@ bool TForm1::QuerySaveMorphing() {
   return FMorphing->SaveIfModified([this] { return SaveProjectAs(); });
 }
 
-void TForm1::FileSave() {
-  if (FMorphing->FileName().empty())
-    SaveProjectAs();
-  else
-    FMorphing->SaveToFile(FMorphing->FileName());
+bool TForm1::FileSave() {
+  if (FMorphing->FileName().empty()) return SaveProjectAs();
+  return FMorphing->SaveOrReport(FMorphing->FileName());
 }
 
 // --- closing --------------------------------------------------------------------------------
@@ -503,15 +501,7 @@ bool TForm1::FormCloseQuery() {
   SaveFormState(TQtFormWindow(*this, "TForm1"), fp_StateAndSize | fp_Position,
                 CurrentUserSettings());
   WriteSettingFileName("File", "Current", FMorphing->FileName());
-  if (!FMorphing->SaveIfModified()) {
-    if (!FMorphing->FileName().empty()) return false;
-    if (!SaveProjectAs()) return false;
-  }
-  if (!FMultiMorph->SaveIfModified()) {
-    if (!FMultiMorph->FileName().empty()) return false;
-    if (!SaveSequenceAs()) return false;
-  }
-  return true;
+  return QuerySaveMorphing() && FMultiMorph->SaveIfModified([this] { return SaveSequenceAs(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -64,6 +64,9 @@ class TForm1 : public QMainWindow, public TRenderHost {
   void ShowSequencePage();
   void StorePointSize();
   void ShowTargetSize(int32_t w, int32_t h);
+  // "Speichern" and "Speichern unter..." of the morphing: true when the file was written. A
+  // failure is shown; the morphing then keeps its file name and stays modified.
+  bool FileSave();
   bool SaveProjectAs();
   // The save question before the morphing is given up; an unnamed morphing is saved under a
   // name the save dialog asks for. False when the user cancelled or nothing was saved.
@@ -149,7 +152,9 @@ class TForm1 : public QMainWindow, public TRenderHost {
   // The sequence and its page (MorphFormSequence.cpp).
   TMultiMorph& MultiMorph();
   TSequencePage& SequencePage();
-  // The save-as dialog of the sequence; true when it was saved.
+  // "Sequenz speichern" and the save-as dialog of the sequence; true when the file was
+  // written. A failure is shown; the sequence then keeps its file name and stays modified.
+  bool SequenceSave();
   bool SaveSequenceAs();
   // "jetzt rendern": asks for the file and writes the sequence video. Answers false.
   bool RenderMultiMorphAVI(TMultiMorph& multiMorph);
@@ -240,7 +245,6 @@ class TForm1 : public QMainWindow, public TRenderHost {
                      const QString& hint = QString());
   void FormCreate();
   bool FormCloseQuery();
-  void FileSave();
   void FileOpen();
   bool CopyPicturesInto(const std::string& folder);
   // The settings dialog, the player and the codec choice, and the commands that use them.

@@ -1,11 +1,12 @@
 // Saving the morphing under a new name, with the optional copying of its pictures.
 #include <QFileInfo>
-#include <filesystem>
 #include <functional>
 
+#include "AtomicWrite.h"
 #include "Dialogs.h"
 #include "FileFolders.h"
 #include "Morph.h"
+#include "MorphError.h"
 #include "MorphForm.h"
 #include "QtFileMenu.h"
 #include "QtStrings.h"
@@ -87,8 +88,8 @@ bool TForm1::SaveProjectAs() {
     if (a == TSaveAnswer::Cancel) return false;
     if (a == TSaveAnswer::Yes && !CopyPicturesInto(folder)) return false;
   }
+  if (!FMorphing->SaveOrReport(fileName)) return false;
   StoreFileFolder("ProjDir", fileName);
-  FMorphing->SaveToFile(fileName);
   UpdateCaption();
   FFileHistory->MenuAppendFile(fileName, true);
   return true;
@@ -105,11 +106,12 @@ bool TForm1::CopyPicturesInto(const std::string& folder) {
   TPictureCopy copy{bg.BGPictureName(),
                     [&bg](const std::string& f) {
                       const std::string target = f + FileNameOf(bg.BGPictureName());
-                      std::error_code ec;
-                      std::filesystem::copy_file(bg.BGPictureName(), target,
-                                                 std::filesystem::copy_options::overwrite_existing,
-                                                 ec);
-                      if (!ec) bg.ChangeSourceImageName(target);  // a failed copy is not reported
+                      try {
+                        CopyFileAtomic(bg.BGPictureName(), target);
+                        bg.ChangeSourceImageName(target);
+                      } catch (const EMorphError&) {
+                        // a failed copy is not reported: the picture is used where it is
+                      }
                     },
                     [&bg](const std::string& t) { bg.ChangeSourceImageName(t); }};
   return CopyPictureInto(copy, folder);

@@ -91,12 +91,7 @@ void TForm1::CreateSequencePage() {
     if (QuerySaveBoth()) ShowSequencePage();
   });
   on(ActionSeqOpen, [this] { SequenceOpen(); });
-  on(ActionSeqSave, [this] {
-    if (FMultiMorph->FileName().empty())
-      SaveSequenceAs();
-    else
-      FMultiMorph->SaveToFile(FMultiMorph->FileName());
-  });
+  on(ActionSeqSave, [this] { SequenceSave(); });
   on(ActionSeqSaveAs, [this] { SaveSequenceAs(); });
   on(ActionSeqSettings, [this] { EditSettings(*FMultiMorph, TFormSettings::pgBackground); });
   connect(FSequencePage->BitBtnMorphProps, &QPushButton::clicked, this,
@@ -167,6 +162,11 @@ void TForm1::SequenceOpen() {
   OpenSequence(FOpenDialog.FileName);
 }
 
+bool TForm1::SequenceSave() {
+  if (FMultiMorph->FileName().empty()) return SaveSequenceAs();
+  return FMultiMorph->SaveOrReport(FMultiMorph->FileName());
+}
+
 bool TForm1::SaveSequenceAs() {
   FSaveDialog.Kind = TFileDialogKind::Save;
   FSaveDialog.Title = "Morphing Sequenz speichern";
@@ -179,8 +179,8 @@ bool TForm1::SaveSequenceAs() {
                                                           : FMultiMorph->FileName();
   FSaveDialog.InitialDir = FolderOf(FSaveDialog.FileName);
   if (!Dialogs().ExecuteFileDialog(FSaveDialog)) return false;
+  if (!FMultiMorph->SaveOrReport(FSaveDialog.FileName)) return false;
   StoreFileFolder("ProjDir", FSaveDialog.FileName);
-  FMultiMorph->SaveToFile(FSaveDialog.FileName);
   FFileHistory->MenuAppendFile(FSaveDialog.FileName, true);
   UpdateCaption();
   return true;
@@ -194,7 +194,9 @@ bool TForm1::QuerySaveBoth() {
     if (a == TSaveAnswer::Cancel) return false;
     // Without a name there is nothing to save under: the name is asked for.
     if (a == TSaveAnswer::Yes && FMorphing->FileName().empty() && !SaveProjectAs()) return false;
-    if (a == TSaveAnswer::Yes && !FMorphing->FileName().empty()) FMorphing->Save();
+    if (a == TSaveAnswer::Yes && !FMorphing->FileName().empty() &&
+        !FMorphing->SaveOrReport(FMorphing->FileName()))
+      return false;
   }
   if (FMultiMorph->Modified()) {
     const TSaveAnswer a = Dialogs().AskSave(
@@ -203,7 +205,9 @@ bool TForm1::QuerySaveBoth() {
     if (a == TSaveAnswer::Cancel) return false;
     if (a == TSaveAnswer::Yes && FMultiMorph->FileName().empty() && !SaveSequenceAs())
       return false;
-    if (a == TSaveAnswer::Yes && !FMultiMorph->FileName().empty()) FMultiMorph->Save();
+    if (a == TSaveAnswer::Yes && !FMultiMorph->FileName().empty() &&
+        !FMultiMorph->SaveOrReport(FMultiMorph->FileName()))
+      return false;
   }
   return true;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "AtomicWrite.h"
 #include "Bitmap.h"
 #include "BmpFile.h"
 #include "PictureIo.h"
@@ -272,7 +275,7 @@ TEST_F(BmpWrite, WritesOwnFormatWithInfoHeaderAndReadsBack) {
 
 TEST_F(BmpWrite, UnwritableFileRaisesWriteError) {
   const std::string path = Path("no-such-folder/frame.bmp");
-  EXPECT_EQ(ErrorOf([&] { SaveBmpFile(path, PatternBitmap(2, 2)); }), PictureWriteText(path));
+  EXPECT_EQ(ErrorOf([&] { SaveBmpFile(path, PatternBitmap(2, 2)); }), WriteErrorText(path, ENOENT));
 }
 
 }  // namespace qv::test

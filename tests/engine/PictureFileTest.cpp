@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
+#include "AtomicWrite.h"
 #include "Bitmap.h"
 #include "BmpFile.h"
 #include "PictureFile.h"
@@ -133,7 +135,7 @@ TEST_F(PictureFileTest, FailedWriteLeavesNoFileAndNamesIt) {
   const std::string notAFolder = Write("plain.txt", TBytes(3, 0));
   const std::string inside = notAFolder + "/frame.jpg";
   EXPECT_EQ(ErrorOf([&] { SaveFramePicture(inside, PatternBitmap(4, 4)); }),
-            PictureWriteText(inside));
+            WriteErrorText(inside, ENOTDIR));
 
   // A file size limit makes the write fail half-way, as a full disk would.
   const std::string file = Path("frame.bmp");
@@ -146,7 +148,7 @@ TEST_F(PictureFileTest, FailedWriteLeavesNoFileAndNamesIt) {
   const std::string error = ErrorOf([&] { SaveFramePicture(file, PatternBitmap(100, 100)); });
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(error, PictureWriteText(file));
+  EXPECT_EQ(error, WriteErrorText(file, EFBIG));
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

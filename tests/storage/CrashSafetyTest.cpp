@@ -77,7 +77,7 @@ void KillWhileSaving(const std::string& kind, TVersionOf versionOf, const fs::pa
     for (const auto& e : fs::directory_iterator(file.parent_path())) {
       const std::string name = e.path().filename().string();
       if (e.path() == file || e.is_directory()) continue;
-      ASSERT_EQ(name.rfind("." + file.filename().string() + ".", 0), 0u) << name;
+      ASSERT_TRUE(name.starts_with(".qv") && name.ends_with(".tmp")) << name;
       fs::remove(e.path());  // the temporary file the killed writer had not renamed yet
     }
   }

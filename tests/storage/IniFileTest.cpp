@@ -8,6 +8,7 @@
 
 #include "FileUtil.h"
 #include "Ini.h"
+#include "MorphError.h"
 #include "ScriptedDialogs.h"
 #include "TestFiles.h"
 
@@ -149,11 +150,13 @@ TEST_F(IniTenSeconds, MaintainReloadsAFileChangedOnDisk) {
 namespace {
 class TRecordingIni : public TIni {
  public:
-  using TIni::TIni;
-  int Failures = 0;
+  TRecordingIni(const std::string& fn, int& failures) : TIni(fn), FFailures(failures) {}
 
  protected:
-  void SaveFailed() override { ++Failures; }
+  void SaveFailed() override { ++FFailures; }
+
+ private:
+  int& FFailures;
 };
 
 // Lets writes beyond limit bytes fail, for the lifetime of the object.
@@ -182,15 +185,23 @@ TEST(IniSave, AFailedWriteLeavesTheOldFileIntact) {
   const std::string fn = dir.Path("p.qvp");
   const std::string old = "[S]\r\nk=old\r\n";
   WriteFile(fn, old);
+  int failures = 0;
   {
-    TRecordingIni ini(fn);
+    TFileSizeLimit limit(100);
+    TRecordingIni ini(fn, failures);
     ini.WriteString("S", "k", std::string(4000, 'x'));
-    {
-      TFileSizeLimit limit(100);
+    try {
       ini.Save();
+      ADD_FAILURE() << "the save reported success";
+    } catch (const EMorphError& e) {
+      EXPECT_EQ(
+          std::string(e.what()).find("Die Datei \r" + fn + "\rkann nicht gespeichert werden:\r"),
+          0u);
     }
-    EXPECT_EQ(ini.Failures, 1);
-    EXPECT_FALSE(ini.Modified());  // counted as saved
+    EXPECT_TRUE(ini.Modified());  // still to be saved
+    EXPECT_EQ(failures, 0);
+    ini.Maintain();  // the quiet write: no exception, reported to SaveFailed
+    EXPECT_EQ(failures, 1);
   }
   EXPECT_EQ(ReadFile(fn), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),

@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "Morph.h"
+#include "VideoOutput.h"
 
 namespace qv::cli {
 
@@ -24,7 +25,8 @@ int RunFrameCommand(const TCliArgs& args) {
   const std::string out = args.Value("-o");
   CheckPictureName(out);
   TMorphing m;
-  LoadProject(args.Positionals[0], m);
+  LoadCompleteProject(args.Positionals[0], m);
+  CheckOutputIsNoInput(out, MorphingInputs(m));
 
   m.MakeFramesInit();
   m.UpdateTargetAngles(at.Nomi, at.Denom);
@@ -43,7 +45,8 @@ int RunBlendCommand(const TCliArgs& args) {
   const std::string out = args.Value("-o");
   CheckPictureName(out);
   TMorphing m;
-  LoadProject(args.Positionals[0], m);
+  LoadCompleteProject(args.Positionals[0], m);
+  CheckOutputIsNoInput(out, MorphingInputs(m));
   m.BlendFrame(at.Nomi, at.Denom);
   SavePicture(out, m.TargetBmp());
   return kExitOk;

@@ -55,10 +55,12 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The hidden name of the new file beside path: ".NAME.PID-N.part", the name cut at its start
-// (on a character boundary) when the whole would be longer than a name may be.
+// The hidden name of the new file beside path: ".NAME.PID-N.part.avi" (a video that a killed
+// run leaves behind still opens as one), the name cut at its start (on a character boundary)
+// when the whole would be longer than a name may be.
 std::string TempNameBeside(const std::string& path, unsigned n) {
-  const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part";
+  const std::string suffix =
+      "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".part.avi";
   std::string name = NameOf(path);
   const size_t room = NAME_MAX - 1 - suffix.size();
   if (name.size() > room) {

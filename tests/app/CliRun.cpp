@@ -11,7 +11,8 @@ namespace {
 TCliResult RunCliWith(const std::string& prefix, const std::vector<std::string>& args) {
   TTempDir dir;
   const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
-  std::string command = prefix + Quoted(QUORVEL_CLI);
+  // A program that waits for ever (on a pipe, say) is ended and fails the test.
+  std::string command = "timeout -k 5 300 " + prefix + Quoted(QUORVEL_CLI);
   for (const std::string& a : args) command += " " + Quoted(a);
   command += " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
   TCliResult r;

@@ -57,7 +57,8 @@ void CheckSourcePicture(const char* caption, const TMorphSource& s, const std::s
 }  // namespace
 
 void RefuseIncomplete(const std::string& what, const std::string& fn) {
-  throw EMorphError(what + "\r" + fn + "\rwurde nicht vollständig geladen; es wird nichts geschrieben.");
+  throw EMorphError(what + "\r" + fn +
+                    "\rwurde nicht vollständig geladen; es wird nichts geschrieben.");
 }
 
 void LoadCompleteProject(const std::string& fn, TMorphing& m) {

@@ -46,8 +46,9 @@ int RunSequenceCommand(const TCliArgs& args) {
       args, options, mm.FrameCount(),
       [&](TCliRenderHost& host) { return RenderMultiMorphAVI(host, mm, args.Value("-o")); },
       [&]() -> std::string {
-        return mm.FrameCount() == 0 ? "Die Sequenz enthält kein Morphing, das gerendert werden kann."
-                                    : "";
+        return mm.FrameCount() == 0
+                   ? "Die Sequenz enthält kein Morphing, das gerendert werden kann."
+                   : "";
       });
 }
 

@@ -120,8 +120,8 @@ TEST(CliOutput, ANameThatIsClearlyNoVideoIsWrongUsage) {
       SCOPED_TRACE(command + " -o " + name);
       const auto r = RunCli({command, input, "-o", p.Dir.File(name)});
       EXPECT_EQ(r.ExitCode, 2) << r.Err;
-      EXPECT_NE(r.Err.find("Das Video wird als .avi geschrieben, nicht als \"" +
-                           p.Dir.File(name) + "\"."),
+      EXPECT_NE(r.Err.find("Das Video wird als .avi geschrieben, nicht als \"" + p.Dir.File(name) +
+                           "\"."),
                 std::string::npos)
           << r.Err;
     }
@@ -141,17 +141,22 @@ TEST(CliOutput, AMissingOrUnusablePictureOrBackgroundIsAnError) {
     std::string message;  // with the folder of the project in front of the file
   };
   const std::vector<TCase> cases = {
-      {"start picture missing", {},
+      {"start picture missing",
+       {},
        [](const test::TTempDir& d) { fs::remove(d.File("anfang.bmp")); },
        "Das Anfangsbild\n$anfang.bmp\nfehlt; es wird nichts geschrieben."},
-      {"end picture damaged", {},
+      {"end picture damaged",
+       {},
        [](const test::TTempDir& d) { std::ofstream(d.File("ende.bmp")) << "BM kaputt"; },
        "ende.bmp\nist beschädigt oder unvollständig."},
-      {"picture of a format that is no picture", {{"FN=ende.bmp", "FN=ende.emf"}},
+      {"picture of a format that is no picture",
+       {{"FN=ende.bmp", "FN=ende.emf"}},
        [](const test::TTempDir& d) { fs::copy_file(d.File("ende.bmp"), d.File("ende.emf")); },
        "ende.emf\nkann nicht als Bild verwendet werden."},
       {"background picture missing",
-       {{"withBG=0", "withBG=1"}, {"BGType=0", "BGType=1"}, {"BGColor=0", "BGColor=0\r\nBGPict=hg.png"}},
+       {{"withBG=0", "withBG=1"},
+        {"BGType=0", "BGType=1"},
+        {"BGColor=0", "BGColor=0\r\nBGPict=hg.png"}},
        [](const test::TTempDir&) {},
        "Das Hintergrundbild\n$hg.png\nfehlt; es wird nichts geschrieben."},
   };
@@ -160,7 +165,8 @@ TEST(CliOutput, AMissingOrUnusablePictureOrBackgroundIsAnError) {
     ExampleProject p = Quick(c.changes);
     c.prepare(p.Dir);
     std::string message = c.message;
-    if (message.find('$') != std::string::npos) message.replace(message.find('$'), 1, p.Dir.File(""));
+    if (message.find('$') != std::string::npos)
+      message.replace(message.find('$'), 1, p.Dir.File(""));
     const std::string video = WriteOld(p.Dir.File("morph.avi")),
                       frame = WriteOld(p.Dir.File("frame.bmp"));
     for (const std::vector<std::string>& args :
@@ -196,13 +202,15 @@ TEST(CliOutput, ASequenceWithAMemberLeftOutIsAnErrorAndWritesNothing) {
 TEST(CliOutput, ASequenceWithoutBackgroundSizeTakesTheLargestMembersSize) {
   ExampleProject p = Quick();
   std::string larger = test::ReadBytes(p.Project);
-  for (const auto& [from, to] : TChanges{{"TargetW=320", "TargetW=400"}, {"TargetH=240", "TargetH=304"}})
+  for (const auto& [from, to] :
+       TChanges{{"TargetW=320", "TargetW=400"}, {"TargetH=240", "TargetH=304"}})
     larger.replace(larger.find(from), from.size(), to);
   std::ofstream(p.Dir.File("gross.qvp"), std::ios::binary) << larger;
-  const std::string sequence = WriteSequence(
-      p, "[$Project]\r\nType=ZuntMorphSeq\r\n\r\n"
-         "[00]\r\nMorph=example.qvp\r\nFrameCount=2\r\nSubSeq=1\r\n\r\n"
-         "[01]\r\nMorph=gross.qvp\r\nFrameCount=2\r\nSubSeq=2\r\n\r\n");
+  const std::string sequence =
+      WriteSequence(p,
+                    "[$Project]\r\nType=ZuntMorphSeq\r\n\r\n"
+                    "[00]\r\nMorph=example.qvp\r\nFrameCount=2\r\nSubSeq=1\r\n\r\n"
+                    "[01]\r\nMorph=gross.qvp\r\nFrameCount=2\r\nSubSeq=2\r\n\r\n");
   const std::string out = p.Dir.File("reise.avi");
   const auto r = RunCli({"sequence", sequence, "-o", out});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -250,9 +258,9 @@ TEST(CliOutput, FilesTheUserMayNotWriteStay) {
   }
   const auto r = test::RunCliAsNobody({"render", p.Project, "-o", closed});
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
-  EXPECT_NE(r.Err.find("Die Videodatei\n" + closed +
-                       "\nkann nicht angelegt werden: keine Berechtigung."),
-            std::string::npos)
+  EXPECT_NE(
+      r.Err.find("Die Videodatei\n" + closed + "\nkann nicht angelegt werden: keine Berechtigung."),
+      std::string::npos)
       << r.Err;
   EXPECT_FALSE(fs::exists(closed));
   const auto mine = test::RunCliAsNobody({"render", p.Project, "-o", own + "/neu.avi"});

@@ -135,9 +135,7 @@ TEST(VideoOutput, FoldersDevicesPipesSocketsAndBrokenLinksAreRefused) {
        notRegular, [](const std::string& f) { return fs::is_socket(f); }},
       {"weg.avi", [](const std::string& f) { fs::create_symlink("fehlt/ziel.avi", f); },
        "ist eine Verknüpfung, deren Ziel fehlt, und wird nicht überschrieben.",
-       [&](const std::string& f) {
-         return fs::is_symlink(f) && !fs::exists(dir.File("fehlt"));
-       }},
+       [&](const std::string& f) { return fs::is_symlink(f) && !fs::exists(dir.File("fehlt")); }},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -265,7 +263,9 @@ TEST(VideoOutput, SameFileIsFoundThroughLinks) {
   EXPECT_TRUE(IsSameFile(soft, a));
   EXPECT_FALSE(IsSameFile(a, dir.File("b.avi")));
   EXPECT_FALSE(IsSameFile(a, dir.File("new.avi")));
-  EXPECT_EQ(ErrorOf([&] { CheckOutputIsNoInput(soft, {"", dir.File("b.avi"), hard}); }),
+  EXPECT_EQ(ErrorOf([&] {
+              CheckOutputIsNoInput(soft, {"", dir.File("b.avi"), hard});
+            }),
             "Die Videodatei\r" + soft + "\rist zugleich eine Eingabe (\"" + hard +
                 "\") und wird nicht überschrieben.");
 }

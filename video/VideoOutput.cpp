@@ -15,33 +15,41 @@ namespace qv {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& fileName, const std::string& what) {
-  throw EMorphError(VideoFileText(fileName, what));
+const char* const kVideoFile = "Die Videodatei";
+
+[[noreturn]] void Refuse(const std::string& fileName, const std::string& what,
+                         const char* lead = kVideoFile) {
+  throw EMorphError(std::string(lead) + "\r" + fileName + "\r" + what);
 }
 
 // The file that replacing target replaces: target itself, or the file its symbolic link
-// names. Empty when there is no such file yet. Raises EMorphError when it may not be replaced.
-std::string ReplacedFile(const std::string& target) {
+// names. Empty when there is no such file yet. Raises EMorphError (lead, target, why) when it
+// may not be replaced.
+std::string ReplacedFile(const std::string& target, const char* lead = kVideoFile) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0) {
     if (errno == ENOENT) return {};
-    Refuse(target, "kann nicht geprüft werden: " + SystemErrorText(errno) + ".");
+    Refuse(target, "kann nicht geprüft werden: " + SystemErrorText(errno) + ".", lead);
   }
   std::string file = target;
   if (S_ISLNK(st.st_mode)) {
     char buf[PATH_MAX];
     if (!::realpath(target.c_str(), buf) || ::stat(buf, &st) != 0)
-      Refuse(target, "ist eine Verknüpfung, deren Ziel fehlt, und wird nicht überschrieben.");
+      Refuse(target, "ist eine Verknüpfung, deren Ziel fehlt, und wird nicht überschrieben.",
+             lead);
     file = buf;
   }
-  if (S_ISDIR(st.st_mode)) Refuse(target, "ist ein Ordner und wird nicht überschrieben.");
+  if (S_ISDIR(st.st_mode)) Refuse(target, "ist ein Ordner und wird nicht überschrieben.", lead);
   if (!S_ISREG(st.st_mode))
     Refuse(target,
            "ist keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket) und wird nicht "
-           "überschrieben.");
+           "überschrieben.",
+           lead);
   if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
-    Refuse(target, "darf nicht geschrieben werden (" + SystemErrorText(errno) +
-                       ") und wird nicht überschrieben.");
+    Refuse(target,
+           "darf nicht geschrieben werden (" + SystemErrorText(errno) +
+               ") und wird nicht überschrieben.",
+           lead);
   return file;
 }
 
@@ -81,8 +89,8 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string VideoFileText(const std::string& fileName, const std::string& what) {
-  return "Die Videodatei\r" + fileName + "\r" + what;
+void CheckReplaceable(const std::string& target, const char* lead) {
+  ReplacedFile(target, lead);
 }
 
 std::string SystemErrorText(int err) {

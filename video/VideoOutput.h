@@ -43,8 +43,10 @@ class TVideoOutput {
   std::string FTemp;
 };
 
-// The text of a file failure: lead, the file and what happened, as one message.
-std::string VideoFileText(const std::string& fileName, const std::string& what);
+// Raises EMorphError (lead, target, why) unless target is missing or a regular file, also
+// through a symbolic link, that the user may write: the checks of TVideoOutput for an output
+// written elsewhere.
+void CheckReplaceable(const std::string& target, const char* lead);
 // A short German reason for a system error number ("keine Berechtigung", "Datenträger voll").
 std::string SystemErrorText(int err);
 

@@ -17,6 +17,13 @@ TOddEvenBoth FieldOf(const TCliArgs& args) {
   throw EUsage("--field erwartet even, odd oder both, nicht \"" + f + "\".");
 }
 
+// A picture is written only over a regular file the user may write that is none of the
+// project's files.
+void CheckPictureOutput(const std::string& out, const TMorphing& m) {
+  CheckReplaceable(out, "Die Bilddatei");
+  CheckOutputIsNoInput(out, MorphingInputs(m));
+}
+
 }  // namespace
 
 int RunFrameCommand(const TCliArgs& args) {
@@ -26,7 +33,7 @@ int RunFrameCommand(const TCliArgs& args) {
   CheckPictureName(out);
   TMorphing m;
   LoadCompleteProject(args.Positionals[0], m);
-  CheckOutputIsNoInput(out, MorphingInputs(m));
+  CheckPictureOutput(out, m);
 
   m.MakeFramesInit();
   m.UpdateTargetAngles(at.Nomi, at.Denom);
@@ -46,7 +53,7 @@ int RunBlendCommand(const TCliArgs& args) {
   CheckPictureName(out);
   TMorphing m;
   LoadCompleteProject(args.Positionals[0], m);
-  CheckOutputIsNoInput(out, MorphingInputs(m));
+  CheckPictureOutput(out, m);
   m.BlendFrame(at.Nomi, at.Denom);
   SavePicture(out, m.TargetBmp());
   return kExitOk;

@@ -44,8 +44,9 @@ const std::string kOneMember =
     "[$Project]\r\nType=ZuntMorphSeq\r\nBGWidth=320\r\nBGHeight=240\r\n\r\n"
     "[00]\r\nMorph=example.qvp\r\nFrameCount=2\r\n\r\n";
 
-// Each video command with an output that is no regular file: exit 1 with a message naming
-// it, and the output as it was (a pipe without a reader must not make the program wait).
+// Each video command, and the frame export, with an output that is no regular file: exit 1
+// with a message naming it, and the output as it was (a pipe without a reader must not make
+// the program wait).
 TEST(CliOutput, FoldersPipesAndDevicesAreRefusedAndStay) {
   ExampleProject p = Quick();
   const std::string source = p.Dir.File("source.avi");
@@ -54,8 +55,10 @@ TEST(CliOutput, FoldersPipesAndDevicesAreRefusedAndStay) {
   const std::string folder = p.Dir.File("ordner.avi"), pipe = p.Dir.File("pipe.avi"),
                     device = p.Dir.File("null.avi");
   fs::create_directory(folder);
+  fs::create_directory(folder + ".bmp");
   WriteOld(folder + "/inhalt.avi");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((pipe + ".bmp").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", device);
   const std::vector<std::vector<std::string>> commands = {
       {"render", p.Project}, {"convert", source}, {"sequence", sequence}};
@@ -69,8 +72,15 @@ TEST(CliOutput, FoldersPipesAndDevicesAreRefusedAndStay) {
       EXPECT_NE(r.Err.find("Die Videodatei\n" + out + "\n"), std::string::npos) << r.Err;
     }
   }
+  for (const std::string& out : {folder, pipe}) {
+    const auto r = RunCli({"frame", p.Project, "--at", "1/2", "-o", out + ".bmp"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Err;
+    EXPECT_NE(r.Err.find("Die Bilddatei\n" + out + ".bmp\n"), std::string::npos) << r.Err;
+  }
   EXPECT_EQ(test::ReadBytes(folder + "/inhalt.avi"), kOld);
   EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(fs::is_fifo(pipe + ".bmp"));
+  EXPECT_TRUE(fs::is_directory(folder + ".bmp"));
   EXPECT_TRUE(fs::is_symlink(device));
   EXPECT_TRUE(test::HiddenFiles(p.Dir).empty());
 }

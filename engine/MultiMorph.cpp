@@ -156,6 +156,17 @@ std::string TMultiMorph::UnrenderableText() const {
   return text;
 }
 
+TPoint TMultiMorph::VideoSize() const {
+  if (Width() > 0 && Height() > 0) return {Width(), Height()};
+  TPoint size{0, 0};
+  for (const auto& m : FMorphList) {
+    if (!Renderable(*m, nullptr)) continue;
+    size.X = std::max(size.X, m->Width());
+    size.Y = std::max(size.Y, m->Height());
+  }
+  return size;
+}
+
 int32_t TMultiMorph::FrameCount() const {
   int32_t longest = 0;
   for (const auto& seq : FSequences) {
@@ -221,7 +232,7 @@ void TMultiMorph::ComposeFrame() {
   for (const TTrack& track : FTracks) {
     const TMorphing* m = track.Playing();
     if (!m) continue;
-    const int32_t x = AlignedLeft(m->HorzAlign(), m->Offset().X, m->Width(), Width());
+    const int32_t x = AlignedLeft(m->HorzAlign(), m->Offset().X, m->Width(), FBgBmp->Width());
     FBgBmp->Canvas().Draw(x, m->Offset().Y, m->TargetBmp());
   }
 }
@@ -233,6 +244,8 @@ bool TMultiMorph::GetFirstFrame() {
     return false;
   }
   FBackGround->AsureBGBMP();
+  const TPoint size = VideoSize();
+  FBgBmp->SetSize(size.X, size.Y);
   for (TTrack& track : FTracks) track.StartMember();
   FFrame = 0;
   ComposeFrame();

@@ -58,9 +58,13 @@ class TMultiMorph : public TMorph0 {
   ~TMultiMorph() override;
 
   std::string MType() const override { return "Multimorph"; }
-  // The size of the sequence video: the background's.
+  // The background's size.
   int32_t Width() const override { return FBackGround->Width(); }
   int32_t Height() const override { return FBackGround->Height(); }
+  // The size of the sequence video: the background's; while the background has no size (the
+  // settings were never confirmed), the largest width and height of the members that can be
+  // rendered.
+  TPoint VideoSize() const;
 
   // Members. The list owns them; an index out of range raises EMorphError.
   int32_t Count() const { return int32_t(FMorphList.size()); }

@@ -1,6 +1,5 @@
 // The main window's video commands: "Video erzeugen" with its auto-play, the button for the
 // last video, and the conversion of an existing video.
-#include <QFile>
 #include <exception>
 
 #include "ConvertAVI.h"
@@ -12,7 +11,6 @@
 #include "FormPlay.h"
 #include "Morph.h"
 #include "MorphForm.h"
-#include "QtStrings.h"
 #include "RenderMorph.h"
 #include "StorageAccess.h"
 
@@ -88,8 +86,7 @@ void TForm1::SpeedButtonConvertClick() {
   if (!Dialogs().ExecuteFileDialog(FSaveDialog)) return;
   const std::string target = FSaveDialog.FileName;
   StoreFileFolder("AVI", target);
-  if (target == source) return;  // the source is read while the target is written
-  if (FileExists(target)) QFile::remove(ToQ(target));
+  // The target replaces an existing file only once complete; the source itself is refused.
   FStopped = false;
   FFileCreating = true;
   struct TDone {

@@ -75,9 +75,16 @@ TAVIFileWriter::~TAVIFileWriter() {
 }
 
 bool TAVIFileWriter::Create(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) FLastError = errno;
+  return Open(fd);
+}
+
+bool TAVIFileWriter::Open(int fd) {
   Abandon();
-  FFile = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  FFile = fd;
   FPos = 0;
+  if (fd >= 0) FLastError = 0;
   return FFile >= 0;
 }
 
@@ -91,7 +98,10 @@ bool TAVIFileWriter::Append(const void* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(FFile, p, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      FLastError = n < 0 ? errno : ENOSPC;
+      return false;
+    }
     p += n;
     size -= size_t(n);
     FPos += uint64_t(n);
@@ -101,7 +111,14 @@ bool TAVIFileWriter::Append(const void* data, size_t size) {
 
 bool TAVIFileWriter::PatchU32(uint64_t offset, uint32_t value) {
   uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-  return ::pwrite(FFile, b, 4, off_t(offset)) == 4;
+  return WriteAt(offset, b, 4);
+}
+
+bool TAVIFileWriter::WriteAt(uint64_t offset, const void* data, size_t size) {
+  const ssize_t n = ::pwrite(FFile, data, size, off_t(offset));
+  if (n == ssize_t(size)) return true;
+  FLastError = n < 0 ? errno : ENOSPC;
+  return false;
 }
 
 bool TAVIFileWriter::WriteHeaders(const TAVIVideoFormat* format) {
@@ -280,7 +297,7 @@ bool TAVIFileWriter::WriteSuperIndex() {
     h.U32(e.Duration);
   }
   h.Zeros(16 * (SuperIndexEntries - FSuperIndex.size()));
-  return ::pwrite(FFile, h.Data(), h.Size(), off_t(FIndxPos)) == ssize_t(h.Size());
+  return WriteAt(FIndxPos, h.Data(), h.Size());
 }
 
 bool TAVIFileWriter::WriteIdx1() {
@@ -304,7 +321,14 @@ bool TAVIFileWriter::Finish() {
             PatchU32(FAvihPos + 4, Clamp32(uint64_t(FLargestChunk) * fps));
   FPart.Entries.clear();
   FPart.Entries.shrink_to_fit();
-  ok = ::close(FFile) == 0 && ok;
+  if (ok && ::fsync(FFile) != 0) {
+    FLastError = errno;
+    ok = false;
+  }
+  if (::close(FFile) != 0 && ok) {
+    FLastError = errno;
+    ok = false;
+  }
   FFile = -1;
   return ok;
 }

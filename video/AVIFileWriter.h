@@ -44,18 +44,22 @@ class TAVIFileWriter {
 
   // Creates (or empties) the file. False when it cannot be created.
   bool Create(const std::string& fileName);
+  // Writes into the open, empty file fd, which the writer closes. False when fd is not open.
+  bool Open(int fd);
   bool IsOpen() const { return FFile >= 0; }
   // Writes the headers and opens the 'movi' list; format nullptr writes a file without streams.
   bool WriteHeaders(const TAVIVideoFormat* format);
   // Appends one frame. False on a write failure, or when no video stream was declared.
   bool WriteFrame(const uint8_t* data, size_t size, bool keyFrame);
-  // Writes the indexes and the final counts, and closes the file. False on a write failure;
-  // the file is closed in any case.
+  // Writes the indexes and the final counts, flushes the file to the disk and closes it. False
+  // on a write failure; the file is closed in any case.
   bool Finish();
   // Closes the file as it is, without index.
   void Abandon();
 
   int64_t FramesWritten() const { return FTotalFrames; }
+  // The system's error number of the last failed write; 0 when none failed.
+  int LastError() const { return FLastError; }
 
  private:
   struct TEntry {
@@ -76,6 +80,7 @@ class TAVIFileWriter {
 
   bool Append(const void* data, size_t size);
   bool PatchU32(uint64_t offset, uint32_t value);
+  bool WriteAt(uint64_t offset, const void* data, size_t size);
   bool StartPart();
   bool EndPart(bool last);
   bool WriteStandardIndex();
@@ -87,6 +92,7 @@ class TAVIFileWriter {
 
   uint64_t FMaxPartSize;
   int FFile = -1;
+  int FLastError = 0;
   uint64_t FPos = 0;
   bool FHasVideo = false;
   TAVIVideoFormat FFormat;

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "DibFormat.h"
 #include "MorphError.h"
+#include "VideoOutput.h"
 
 namespace qv {
 
@@ -29,6 +30,7 @@ bool CopyDib(const uint8_t* dib, size_t size, TBitmap& bitmap) {
 
 bool ConvertAVI(const std::string& source, const std::string& target,
                 const TConvertProgress& progress) {
+  CheckOutputIsNoInput(target, {source});
   TAVIReader reader;
   TAVICreator writer;
   if (!reader.OpenAVIFile(source)) {
@@ -44,7 +46,11 @@ bool ConvertAVI(const std::string& source, const std::string& target,
   writer.SetWidth(info.biWidth);
   writer.SetHeight(info.biHeight);
   writer.SetFilename(target);
-  if (!writer.CreateAVIFile(true, {av_video, av_audio})) return false;
+  if (!writer.CreateAVIFile(true, {av_video, av_audio})) {
+    if (!writer.FailureText().empty())
+      Dialogs().ShowMessage(writer.FailureText(), TMessagePlacement::MainWindow);
+    return false;
+  }
 
   TBitmap frame(pf24bit);
   try {
@@ -55,10 +61,7 @@ bool ConvertAVI(const std::string& source, const std::string& target,
       if (progress && progress(frame, n)) break;
     }
   } catch (...) {
-    try {
-      writer.CloseAVIFile(false);
-    } catch (const EMorphError&) {
-    }
+    writer.CloseAVIFile(true);
     throw;
   }
   writer.CloseAVIFile(false);

@@ -16,10 +16,12 @@ using TConvertProgress = std::function<bool(const TBitmap& frame, int32_t frameN
 
 // Reads source with TAVIReader and writes its frames to target (size cut to multiples of 8,
 // 25 frames per second, the codec of the codec choice, no sound). A source that cannot be
-// opened, or whose first frame cannot be read, is reported through Dialogs() and nothing is
-// written. Answers true when the target was written (also when stopped early); false after a
-// message or when the writer was not ready (codec choice cancelled). A frame that cannot be
-// written raises EMorphError; the frames written so far stay in the completed target.
+// opened, or whose first frame cannot be read, and a target that cannot be written are
+// reported through Dialogs() and nothing is written; a target that is the source itself
+// (also through a link) raises EMorphError. Answers true when the target was written (also
+// when stopped early, with the frames so far); false after a message or when the codec
+// choice was cancelled. A frame that cannot be written raises EMorphError; the target then
+// stays as it was.
 bool ConvertAVI(const std::string& source, const std::string& target,
                 const TConvertProgress& progress = {});
 

@@ -1,7 +1,6 @@
 #include "CreateAVI.h"
 
-#include <unistd.h>
-
+#include <exception>
 #include <filesystem>
 
 #include "AVIFileWriter.h"
@@ -44,7 +43,16 @@ bool AskForFile(std::string& fileName) {
 TAVICreator::TAVICreator() : FAVIBitmap(pf24bit) {}
 
 TAVICreator::~TAVICreator() {
-  if (FFile && FFile->IsOpen()) Finish();
+  if (FCreatorState != csWriting) return;
+  if (std::uncaught_exceptions() > FUncaughtAtCreate) {
+    Discard();
+    return;
+  }
+  try {
+    CloseAVIFile(false);
+  } catch (const EMorphError&) {
+    // Closing has removed what it could not complete; nobody is left to tell.
+  }
 }
 
 int32_t TAVICreator::Restricted(int32_t v) const {
@@ -83,15 +91,13 @@ bool TAVICreator::CreateAVIFile(bool showCompressorDialog, TAVIStreamTypes aStre
   FCreatorState = csWriting;
   FWriteFailed = false;
   FHasVideo = false;
+  FUncaughtAtCreate = std::uncaught_exceptions();
   try {
     FFile = std::make_unique<TAVIFileWriter>();
-    if (!FFile->Create(FWorkFile))
-      throw EMorphError(
-          "Konnte AVI-Datei nicht erstellen. \rFestplatte voll oder Datei in Benutzung?");
+    FFile->Open(FOutput.Begin(FWorkFile));
     if (!FStreamTypes.Contains(av_video)) {
       if (!FFile->WriteHeaders(nullptr))
-        throw EMorphError(
-            "Konnte AVI-Datei nicht erstellen. \rFestplatte voll oder Datei in Benutzung?");
+        throw EMorphError(WriteFailureText("Konnte AVI-Datei nicht erstellen."));
       return true;
     }
     OpenVideoStream(showCompressorDialog);
@@ -131,7 +137,8 @@ void TAVICreator::OpenVideoStream(bool showCompressorDialog) {
     format.Compressed = true;
     format.Format = DibHeaderBlock(info, FEncoder->ExtraData());
   }
-  if (!FFile->WriteHeaders(&format)) throw EMorphError("AVIStreamSetFormat-Fehler");
+  if (!FFile->WriteHeaders(&format))
+    throw EMorphError(WriteFailureText("AVIStreamSetFormat-Fehler"));
   FHasVideo = true;
 }
 
@@ -147,7 +154,7 @@ void TAVICreator::WriteFrame(const uint8_t* bits, size_t size) {
   }
   if (!ok) {
     FWriteFailed = FHasVideo;
-    throw EMorphError(kFrameFailed);
+    throw EMorphError(FHasVideo ? WriteFailureText(kFrameFailed) : kFrameFailed);
   }
   ++FAVIFrameIndex;
 }
@@ -166,6 +173,11 @@ void TAVICreator::AddDibFrame(const uint8_t* PDib, size_t dibSize) {
   WriteFrame(PDib + DibHeaderSize, info.biSizeImage);
 }
 
+std::string TAVICreator::WriteFailureText(const char* lead) const {
+  const int err = FFile ? FFile->LastError() : 0;
+  return std::string(lead) + "\r" + FWorkFile + (err ? "\r" + SystemErrorText(err) : "");
+}
+
 bool TAVICreator::Finish() {
   bool ok = true;
   if (FEncoder)
@@ -173,25 +185,32 @@ bool TAVICreator::Finish() {
         [this](const uint8_t* d, size_t n, bool k) { return FFile->WriteFrame(d, n, k); });
   FEncoder.reset();
   ok = FFile->Finish() && ok;
-  FFile.reset();
   return ok;
+}
+
+void TAVICreator::Discard() {
+  FEncoder.reset();
+  if (FFile) FFile->Abandon();
+  FFile.reset();
+  FOutput.Discard();
 }
 
 void TAVICreator::CloseAVIFile(bool Delete) {
   if (FCreatorState != csWriting) throw EMorphError(kNotCreated);
   FAVIBitmap.SetSize(0, 0);
   FCreatorState = csStopped;
-  bool ok = true;
-  if (Delete) {
-    FEncoder.reset();
-    if (FFile) FFile->Abandon();
-    FFile.reset();
-    ::unlink(FWorkFile.c_str());
-  } else if (FFile) {
-    ok = Finish();
-  }
   // A failure already reported by a frame is not raised a second time.
-  if (!ok && !FWriteFailed) throw EMorphError(kFrameFailed);
+  if (Delete || FWriteFailed || !FFile) {
+    Discard();
+    return;
+  }
+  if (!Finish()) {
+    const std::string text = WriteFailureText(kFrameFailed);
+    Discard();
+    throw EMorphError(text);
+  }
+  FFile.reset();
+  FOutput.Commit();
 }
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 // The AVI writer: one video stream of 24-bit frames, uncompressed or through a codec, written
 // frame by frame. Calling order: construct; set FPS, Width, Height, Filename; CreateAVIFile;
 // AddAVIFrame once per frame; CloseAVIFile(false); destroy. One writer serves one file.
+//
+// The frames go into a new file beside the file named (TVideoOutput), which takes its place
+// when the file is closed complete; after a failure or a cancel only that new file is removed,
+// and the file named stays as it was.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +15,7 @@
 
 #include "Bitmap.h"
 #include "CompressOptions.h"
+#include "VideoOutput.h"
 
 namespace qv {
 
@@ -37,7 +42,8 @@ class TAVIStreamTypes {
 class TAVICreator {
  public:
   TAVICreator();
-  // Completes a file still open, also after an error or a stop in the middle.
+  // Completes a file still open and puts it in place; when the writer is destroyed by an
+  // error passing through, the file is removed instead.
   ~TAVICreator();
   TAVICreator(const TAVICreator&) = delete;
   TAVICreator& operator=(const TAVICreator&) = delete;
@@ -69,7 +75,9 @@ class TAVICreator {
   // Opens the file and prepares the video stream; true when frames can be written. Without a
   // Filename a save dialog asks for the file (and whether to overwrite it); with
   // showCompressorDialog the codec choice of CompressorDialog() is offered. Never raises: every
-  // failure, and every cancel, answers false (files already opened are deleted).
+  // failure, and every cancel, answers false (the new file is removed, the file named stays).
+  // A file that may not be replaced (a folder, a device, a pipe, one the user may not write)
+  // is refused with a FailureText naming it.
   bool CreateAVIFile(bool showCompressorDialog, TAVIStreamTypes aStreamTypes);
   // Draws graphic at (0, 0) onto the frame canvas (cut at the right and bottom, the rest kept
   // from the frame before) and appends the canvas as the next frame.
@@ -77,7 +85,9 @@ class TAVICreator {
   // Appends a packed device-independent bitmap of dibSize bytes (40-byte header, then its
   // pixels): its biSizeImage pixel bytes are written as they are.
   void AddDibFrame(const uint8_t* PDib, size_t dibSize);
-  // Ends writing and completes the file; with Delete the file is removed instead.
+  // Ends writing: completes the file and puts it in the place of the file named. With Delete,
+  // or after a frame could not be written, the new file is removed instead and the file named
+  // stays as it was. Raises EMorphError naming the file when completing or replacing fails.
   void CloseAVIFile(bool Delete);
 
  private:
@@ -85,9 +95,12 @@ class TAVICreator {
   void OpenVideoStream(bool showCompressorDialog);
   void WriteFrame(const uint8_t* bits, size_t size);
   bool Finish();
+  void Discard();
+  std::string WriteFailureText(const char* lead) const;
 
   TBitmap FAVIBitmap;
   int32_t FAVIFrameIndex = 0;
+  TVideoOutput FOutput;
   std::unique_ptr<TAVIFileWriter> FFile;
   std::unique_ptr<TVideoEncoder> FEncoder;
   bool FHasVideo = false;
@@ -103,6 +116,7 @@ class TAVICreator {
   TAVICompressOptions FAVIOptions;
   TAVIStreamTypes FStreamTypes;
   std::string FFailureText;
+  int FUncaughtAtCreate = 0;
 };
 
 }  // namespace qv

@@ -33,8 +33,8 @@ class TRenderHost {
   // Processes pending window messages; this is where a stop request can arrive.
   virtual void ProcessMessages() {}
   // The writer could not open the video (reason empty when the codec choice was cancelled).
-  // The editor reports nothing then; the command line tells why.
-  virtual void VideoNotOpened(const std::string& reason) { (void)reason; }
+  // Shows the reason as an information message; the command line keeps it for its own end.
+  virtual void VideoNotOpened(const std::string& reason);
 
  private:
   int32_t FProgressMax = 0;

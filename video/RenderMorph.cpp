@@ -5,6 +5,7 @@
 #include "Morph.h"
 #include "MorphError.h"
 #include "MorphFrames.h"
+#include "VideoOutput.h"
 
 namespace qv {
 
@@ -111,6 +112,7 @@ void SetVideoSize(TMorphing& M, TAVICreator& writer) {
 
 bool RenderMorphAVI(TRenderHost& host, TMorphing& M, const std::string& fileName) {
   CheckFrameCount(M.FramesMorph());
+  CheckOutputIsNoInput(fileName, MorphingInputs(M));
   host.FStopped = false;
   TAVICreator writer;
   writer.SetFPS(uint8_t(M.FramesPerSecond()));
@@ -128,24 +130,24 @@ bool RenderMorphAVI(TRenderHost& host, TMorphing& M, const std::string& fileName
 bool WriteAndCloseVideo(TRenderHost& host, TAVICreator& writer, const std::function<bool()>& write,
                         const std::function<void()>& close) {
   const TSavedProgress saved(host);
-  const auto finish = [&] {
+  const auto finish = [&](bool failed) {
     close();
     host.FFileCreating = false;
     saved.Restore(host);
-    writer.CloseAVIFile(false);
+    writer.CloseAVIFile(failed);
   };
   bool reachedEnd = false;
   try {
     reachedEnd = write();
   } catch (...) {
     try {
-      finish();
+      finish(true);
     } catch (const EMorphError&) {
       // The error that ended the loop is the one to report.
     }
     throw;
   }
-  finish();
+  finish(false);
   return reachedEnd;
 }
 

@@ -5,6 +5,7 @@
 #include "MorphError.h"
 #include "MultiMorph.h"
 #include "RenderMorph.h"
+#include "VideoOutput.h"
 
 namespace qv {
 
@@ -43,10 +44,13 @@ bool RenderMultiMorphAVI(TRenderHost& host, TMultiMorph& mm, const std::string& 
   if (!left.empty()) Dialogs().ShowInformation(left);
   if (mm.FrameCount() == 0) return false;
 
+  CheckOutputIsNoInput(fileName, SequenceInputs(mm));
+
   TAVICreator writer;
   writer.SetFPS(uint8_t(SequenceVideoRate(mm)));
-  writer.SetWidth(mm.Width());
-  writer.SetHeight(mm.Height());
+  const TPoint size = mm.VideoSize();
+  writer.SetWidth(size.X);
+  writer.SetHeight(size.Y);
   writer.SetFilename(fileName);
   if (!writer.CreateAVIFile(mm.ShowCompressDialog(), {av_video})) {
     host.VideoNotOpened(writer.FailureText());

@@ -11,8 +11,9 @@
 namespace qv::cli {
 
 int RunConvertCommand(const TCliArgs& args) {
-  const TAVICompressOptions options = CompressOptionsOf(args);
   const std::string out = args.Value("-o");
+  CheckVideoName(out);
+  const TAVICompressOptions options = CompressOptionsOf(args);
   TFixedCompressorDialog codec(options);
   TCompressorDialogScope codecScope(codec);
   TInterruptScope interrupt;

@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "Morph.h"
+#include "VideoOutput.h"
 
 namespace qv::cli {
 
@@ -16,6 +17,13 @@ TOddEvenBoth FieldOf(const TCliArgs& args) {
   throw EUsage("--field erwartet even, odd oder both, nicht \"" + f + "\".");
 }
 
+// A picture is written only over a regular file the user may write that is none of the
+// project's files.
+void CheckPictureOutput(const std::string& out, const TMorphing& m) {
+  CheckReplaceable(out, "Die Bilddatei");
+  CheckOutputIsNoInput(out, MorphingInputs(m));
+}
+
 }  // namespace
 
 int RunFrameCommand(const TCliArgs& args) {
@@ -24,7 +32,8 @@ int RunFrameCommand(const TCliArgs& args) {
   const std::string out = args.Value("-o");
   CheckPictureName(out);
   TMorphing m;
-  LoadProject(args.Positionals[0], m);
+  LoadCompleteProject(args.Positionals[0], m);
+  CheckPictureOutput(out, m);
 
   m.MakeFramesInit();
   m.UpdateTargetAngles(at.Nomi, at.Denom);
@@ -43,7 +52,8 @@ int RunBlendCommand(const TCliArgs& args) {
   const std::string out = args.Value("-o");
   CheckPictureName(out);
   TMorphing m;
-  LoadProject(args.Positionals[0], m);
+  LoadCompleteProject(args.Positionals[0], m);
+  CheckPictureOutput(out, m);
   m.BlendFrame(at.Nomi, at.Denom);
   SavePicture(out, m.TargetBmp());
   return kExitOk;

@@ -43,9 +43,10 @@ int RunVideoRender(const TCliArgs& args, const TAVICompressOptions& options, int
 }
 
 int RunRenderCommand(const TCliArgs& args) {
+  CheckVideoName(args.Value("-o"));
   const TAVICompressOptions options = CompressOptionsOf(args);
   TMorphing m;
-  LoadProject(args.Positionals[0], m);
+  LoadCompleteProject(args.Positionals[0], m);
   m.SetShowCompressDialog(true);
   const int64_t total =
       int64_t(m.StillImagesAtStart()) + m.FramesMorph() + m.StillImagesAtEnd() + 2;

@@ -16,6 +16,7 @@
 #include "Bitmap.h"
 #include "CliRun.h"
 #include "CompressOptions.h"
+#include "ExampleProject.h"
 #include "Morph.h"
 #include "PictureFile.h"
 #include "ScriptedDialogs.h"
@@ -26,31 +27,9 @@ extern char** environ;
 namespace qv {
 namespace {
 
+using test::ExampleProject;
 using test::RunCli;
-
-// A copy of the example project in a scratch folder, with some of its keys changed.
-using TChanges = std::vector<std::pair<std::string, std::string>>;
-
-class ExampleProject {
- public:
-  explicit ExampleProject(const TChanges& changes = {}) {
-    const std::filesystem::path src = std::filesystem::path(QUORVEL_SOURCE_DIR) / "examples";
-    for (const char* f : {"anfang.bmp", "ende.bmp"})
-      std::filesystem::copy_file(src / f, Dir.File(f));
-    std::ifstream in(src / "example.qvp", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    for (const auto& [from, to] : changes) {
-      const size_t at = text.find(from);
-      EXPECT_NE(at, std::string::npos) << from;
-      if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    std::ofstream(Project, std::ios::binary) << text;
-  }
-  test::TTempDir Dir;
-  std::string Project = Dir.File("example.qvp");
-};
+using test::TChanges;
 
 // The same project loaded in this process, for frames computed directly through the engine.
 struct TLoaded {
@@ -226,8 +205,19 @@ TEST(CliProject, ConvertWritesTheFramesAgainWithTheCodec) {
   EXPECT_FALSE(missing.Err.empty());
 }
 
+// The file a render into out writes while it runs: the new file beside out ("" before it
+// exists).
+std::string FileBeingWritten(const std::string& out) {
+  const std::filesystem::path path(out);
+  const std::string prefix = "." + path.filename().string() + ".";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) return e.path().string();
+  return "";
+}
+
 // Starts `quorvel-cli render` of the project into out with its standard error going to err,
-// and waits until out has grown to at least bytes (or 30 seconds passed).
+// and waits until the file being written has grown to at least bytes (or 30 seconds passed).
 pid_t StartRender(const std::string& project, const std::string& out, const std::string& err,
                   uintmax_t bytes) {
   posix_spawn_file_actions_t actions;
@@ -244,7 +234,7 @@ pid_t StartRender(const std::string& project, const std::string& out, const std:
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   const auto written = [&] {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(out, ec);
+    const auto size = std::filesystem::file_size(FileBeingWritten(out), ec);
     return ec ? 0 : size;
   };
   while (written() < bytes && std::chrono::steady_clock::now() < deadline)
@@ -291,22 +281,27 @@ int64_t FramesCountedByFFprobe(const std::string& file) {
 }
 
 // A render killed (SIGKILL, no chance to finish the file) at different moments, mostly in the
-// middle of writing a frame: ffprobe and our reader both read the frames written completely,
-// and they are the same pictures. A frame of the example takes 230 KB, so every moment lies
-// after the first frame (a kill within the first leaves no frame to read).
-TEST(CliProject, KilledRenderLeavesItsCompleteFrames) {
+// middle of writing a frame: the output named keeps its old bytes, and in the new file beside
+// it ffprobe and our reader both read the frames written completely, the same pictures. A
+// frame of the example takes 230 KB, so every moment lies after the first frame (a kill
+// within the first leaves no frame to read).
+TEST(CliProject, KilledRenderLeavesTheOldOutputAndItsCompleteFramesBesideIt) {
   ExampleProject p(TChanges{{"FrameCount=50", "FrameCount=100000"}});
   const std::string err = p.Dir.File("err.txt");
   int round = 0;
   for (uintmax_t bytes : {400'000u, 1'100'000u, 2'650'000u}) {
     SCOPED_TRACE("killed after " + std::to_string(bytes) + " bytes");
-    const std::string out = p.Dir.File("killed" + std::to_string(round++) + ".avi");
-    const pid_t pid = StartRender(p.Project, out, err, bytes);
+    const std::string named = p.Dir.File("killed" + std::to_string(round++) + ".avi");
+    std::ofstream(named, std::ios::binary) << "old video";
+    const pid_t pid = StartRender(p.Project, named, err, bytes);
     ASSERT_GT(pid, 0);
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the render ended before it was killed";
+    EXPECT_EQ(test::ReadBytes(named), "old video");
+    const std::string out = FileBeingWritten(named);
+    ASSERT_NE(out, "");
 
     const int64_t frames = FramesCountedByFFprobe(out);
     ASSERT_GT(frames, 0);

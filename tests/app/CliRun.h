@@ -14,4 +14,10 @@ struct TCliResult {
 // Runs the program with args and waits for it.
 TCliResult RunCli(const std::vector<std::string>& args);
 
+// Whether the program can be run as the unprivileged user nobody: this process is root and
+// setpriv is there.
+bool CanRunAsNobody();
+// Runs the program as nobody (group nogroup, no further groups).
+TCliResult RunCliAsNobody(const std::vector<std::string>& args);
+
 }  // namespace qv::test

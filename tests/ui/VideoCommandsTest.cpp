@@ -107,8 +107,8 @@ TEST_F(VideoCommandsTest, AutoPlayChoosesTheDesktopsProgramOrNothing) {
     SetAutoPlay(c.autoPlay, c.intern);
     EXPECT_EQ(f.FormSettings().GetAutoPlayIntern(), c.autoPlay && c.intern);
     TDesktopRecorder desktop;
-    const std::string file = Dir() + "clip" + std::to_string(c.autoPlay) +
-                             std::to_string(c.intern) + ".avi";
+    const std::string file =
+        Dir() + "clip" + std::to_string(c.autoPlay) + std::to_string(c.intern) + ".avi";
     FDialogs.QueueFile(file);
     f.ActionVideo->trigger();
     EXPECT_TRUE(test::Probe(file).Ok);
@@ -147,6 +147,33 @@ TEST_F(VideoCommandsTest, CancelledOrFailedVideosPlayNothingAndErrorsAreShown) {
   EXPECT_TRUE(FDialogs.Texts(Kind::Error).empty()) << "caught by the command";
   EXPECT_FALSE(f.FormPlayer().isVisible());
   EXPECT_TRUE(f.LastAVIUsed().empty());
+}
+
+// A video onto a folder or onto the project itself: a message names the file, which stays.
+TEST_F(VideoCommandsTest, OutputsThatMayNotBeReplacedAreNamedAndStay) {
+  TForm1& f = ShownForm();
+  TMorphing& m = SmallMorphing();
+  const std::string folder = Dir() + "ordner.avi", project = Dir() + "Gesicht.qvp";
+  std::filesystem::create_directory(folder);
+  {
+    QFile p(QString::fromStdString(project));
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("Projekt");
+  }
+  m.SetFileName(project);
+  FDialogs.QueueFile(folder);
+  f.ActionVideo->trigger();
+  FDialogs.QueueFile(project);
+  f.ActionVideo->trigger();
+  const auto texts = FDialogs.Texts(Kind::Information);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0],
+            "Die Videodatei\r" + folder + "\rist ein Ordner und wird nicht überschrieben.");
+  EXPECT_EQ(texts[1].rfind("Die Videodatei\r" + project + "\rist zugleich eine Eingabe", 0), 0u)
+      << texts[1];
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(test::ReadBytes(project), "Projekt");
+  EXPECT_FALSE(f.FormPlayer().isVisible());
 }
 
 TEST_F(VideoCommandsTest, LastVideoButtonUsesThePlayerOrTheDesktop) {
@@ -234,11 +261,18 @@ TEST_F(VideoCommandsTest, ConvertReencodesAVideoAtTheWritersSizeAndRate) {
   f.SpeedButtonConvertClick();
   EXPECT_EQ(FDialogs.FileDialogs().end()[-2].InitialDir, Dir());
   EXPECT_EQ(FDialogs.FileDialogs().back().InitialDir, Dir() + "out/");
-  // Converting a file onto itself would destroy the source: nothing happens.
-  FDialogs.QueueFile(source);
-  FDialogs.QueueFile(source);
-  f.SpeedButtonConvertClick();
-  EXPECT_EQ(test::Probe(source).Width, 321);
+  // Converting a file onto itself, also through a link, is refused with a message.
+  const std::string sourceBytes = test::ReadBytes(source);
+  std::filesystem::create_hard_link(source, Dir() + "link.avi");
+  for (const std::string& onto : {source, Dir() + "link.avi"}) {
+    FDialogs.QueueFile(source);
+    FDialogs.QueueFile(onto);
+    f.SpeedButtonConvert->click();
+    ASSERT_FALSE(FDialogs.Texts(Kind::Error).empty()) << onto;
+    EXPECT_NE(FDialogs.Texts(Kind::Error).back().find("ist zugleich eine Eingabe"),
+              std::string::npos);
+  }
+  EXPECT_EQ(test::ReadBytes(source), sourceBytes);
 }
 
 }  // namespace

@@ -28,14 +28,7 @@ TBitmap TestBitmap(int w, int h, int n) {
   return b;
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EMorphError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::ErrorOf;
 
 // A writer set up for file with size w x h (no granularity) at fps.
 void Prepare(TAVICreator& c, const std::string& file, int w, int h, int fps = 25) {
@@ -320,7 +313,7 @@ TEST(AVICreator, CodecChoiceIsOfferedOnlyWhenAskedFor) {
   for (int n = 0; n < 3; ++n) EXPECT_EQ(Le32(idx1->Data.data() + 16 * n + 4), 0x10u);
 }
 
-TEST(AVICreator, CancelledCodecChoiceDeletesTheFile) {
+TEST(AVICreator, CancelledCodecChoiceLeavesNoFile) {
   test::TTempDir dir;
   const std::string file = dir.File("cancel.avi");
   TFixedCompressorDialog cancel = TFixedCompressorDialog::Cancelling();
@@ -339,8 +332,8 @@ TEST(AVICreator, FailuresAnswerFalseAndLeaveNoFile) {
     TAVICreator c;
     Prepare(c, dir.File("missing/folder.avi"), 16, 16);
     EXPECT_FALSE(c.CreateAVIFile(false, {av_video}));
-    EXPECT_EQ(c.FailureText(),
-              "Konnte AVI-Datei nicht erstellen. \rFestplatte voll oder Datei in Benutzung?");
+    EXPECT_EQ(c.FailureText(), "Die Videodatei\r" + dir.File("missing/folder.avi") +
+                                   "\rkann nicht angelegt werden: den Ordner gibt es nicht.");
     EXPECT_EQ(c.CreatorState(), csStopped);
   }
   if (AVICodecAvailable(vc_H264)) {
@@ -369,7 +362,6 @@ TEST(AVICreator, WithoutVideoStreamTheFileOpensButTakesNoFrames) {
   TAVICreator c;
   Prepare(c, file, 16, 16);
   ASSERT_TRUE(c.CreateAVIFile(false, {av_audio, av_text}));
-  EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(ErrorOf([&] { c.AddAVIFrame(TestBitmap(16, 16, 0)); }),
             "Konnte Frame nicht hinzufügen");
   c.CloseAVIFile(false);
@@ -393,6 +385,7 @@ TEST(AVICreator, StoppedOrDestroyedEarlyTheFileIsComplete) {
   EXPECT_NE(top[0].Find("idx1"), nullptr);
   EXPECT_EQ(test::Probe(file).Packets, 9);
   EXPECT_EQ(test::DecodeWithFFmpeg(file, 32, 16).size(), 9u);
+  const std::string complete = test::ReadBytes(file);
   {
     TAVICreator c;
     Prepare(c, file, 32, 16);
@@ -400,7 +393,7 @@ TEST(AVICreator, StoppedOrDestroyedEarlyTheFileIsComplete) {
     WriteFrames(c, 32, 16, 3);
     c.CloseAVIFile(true);
   }
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(test::ReadBytes(file), complete) << "closing with Delete removes only the new file";
 }
 
 // Each codec of the writer, read back by ffprobe and by our reader.

@@ -221,15 +221,18 @@ TEST_F(RenderMorph, StopKeepsTheFramesWrittenSoFar) {
   EXPECT_EQ(test::Probe(file).Packets, 10);
 }
 
-TEST_F(RenderMorph, AnErrorInTheLoopStillCompletesTheFile) {
+TEST_F(RenderMorph, AnErrorInTheLoopLeavesTheOldFileAsItWas) {
   m.SetFramesMorph(4);
+  ASSERT_TRUE(Render());
+  const std::string before = test::ReadBytes(file);
   host.ThrowAfter = 3;
   host.SetProgressMax(9);
   EXPECT_THROW(Render(), EMorphError);
   EXPECT_TRUE(host.CreatingDuringRun);
   EXPECT_FALSE(host.FFileCreating);
   EXPECT_EQ(host.ProgressMax(), 9);
-  EXPECT_EQ(test::Probe(file).Packets, 3);
+  EXPECT_EQ(test::ReadBytes(file), before);
+  EXPECT_TRUE(test::HiddenFiles(dir).empty()) << "the new file is removed";
 }
 
 TEST_F(RenderMorph, NoTransitionFramesIsRefusedBeforeAnyFile) {
@@ -276,8 +279,8 @@ TEST_F(RenderMorph, AFileThatCannotBeCreatedAnswersFalseWithTheWritersReason) {
   file = dir.File("no-such-folder/out.avi");
   EXPECT_FALSE(Render());
   ASSERT_EQ(host.NotOpened.size(), 1u);
-  EXPECT_EQ(host.NotOpened[0],
-            "Konnte AVI-Datei nicht erstellen. \rFestplatte voll oder Datei in Benutzung?");
+  EXPECT_EQ(host.NotOpened[0], "Die Videodatei\r" + file +
+                                  "\rkann nicht angelegt werden: den Ordner gibt es nicht.");
   EXPECT_EQ(host.Processed, 0);
   EXPECT_FALSE(host.FFileCreating);
   EXPECT_TRUE(dialogs.Shown().empty());

@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 
+#include "MorphError.h"
+
 namespace qv::test {
 
 TTempDir::TTempDir() {
@@ -22,6 +24,29 @@ TTempDir::TTempDir() {
 TTempDir::~TTempDir() {
   std::error_code ec;
   std::filesystem::remove_all(FPath, ec);
+}
+
+std::string ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> HiddenFiles(const TTempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    if (e.path().filename().string().front() == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EMorphError& e) {
+    return e.what();
+  }
+  return "";
 }
 
 std::string Quoted(const std::string& s) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,19 @@ class TTempDir {
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;
   std::string File(const std::string& name) const { return (FPath / name).string(); }
+  const std::filesystem::path& Path() const { return FPath; }
 
  private:
   std::filesystem::path FPath;
 };
+
+// The whole file ("" when it cannot be read).
+std::string ReadBytes(const std::string& file);
+// The names in dir that begin with ".": temporary files left behind.
+std::vector<std::string> HiddenFiles(const TTempDir& dir);
+
+// The text of the EMorphError that f raises; empty when it raises none.
+std::string ErrorOf(const std::function<void()>& f);
 
 // Runs a shell command; answers its exit code and collects its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);

@@ -1,0 +1,11 @@
+#include "RenderHost.h"
+
+#include "Dialogs.h"
+
+namespace qv {
+
+void TRenderHost::VideoNotOpened(const std::string& reason) {
+  if (!reason.empty()) Dialogs().ShowInformation(reason);
+}
+
+}  // namespace qv

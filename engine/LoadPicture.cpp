@@ -49,8 +49,9 @@ void LoadPicture(const std::string& fileName, TBitmap& bitmap, TMorphSource& sou
   } catch (const EMorphError& e) {
     error = e.what();
   } catch (const std::bad_alloc&) {
-    // Buffers of the libraries themselves that the system refused.
-    error = PictureTooLargeText(fileName);
+    // The decoders refuse pictures beyond the size limits themselves: this is a picture within
+    // them for which the system had no memory.
+    error = PictureNoMemoryText(fileName);
   }
   Dialogs().ShowInformation(error);
   bitmap.SetSize(300, 300);
@@ -60,6 +61,7 @@ void LoadPicture(const std::string& fileName, TBitmap& bitmap, TMorphSource& sou
 }
 
 void TMorphSource::SaveImageToFile(const std::string& fn) {
+  FOwner->AllocPixBuffers();
   TBitmap bmp(pf32bit);
   bmp.SetSize(FResultWidth, FResultHeight);
   if (FSourcePix) bmp.WritePixels32(FSourcePix.get());

@@ -1,32 +1,35 @@
 #include "IniSectionList.h"
 
-#include <algorithm>
+#include <stdexcept>
 
 #include "CaseFold.h"
 
 namespace qv {
 
-int TIniSectionList::Compare(std::string_view a, std::string_view b) const {
-  return FCaseSensitive ? CompareTextStable(a, b) : CompareText(a, b);
+bool TIniSectionList::TNameOrder::operator()(std::string_view a, std::string_view b) const {
+  return (CaseSensitive ? CompareTextStable(a, b) : CompareText(a, b)) < 0;
 }
 
-std::vector<TIniSectionList::TItem>::const_iterator TIniSectionList::LowerBound(
-    std::string_view name) const {
-  return std::lower_bound(
-      FItems.begin(), FItems.end(), name,
-      [this](const TItem& item, std::string_view n) { return Compare(item.first, n) < 0; });
+const TIniSectionList::TItems::value_type& TIniSectionList::Item(size_t index) const {
+  if (!FIndexCurrent) {
+    FIndex.clear();
+    FIndex.reserve(FItems.size());
+    for (const auto& item : FItems) FIndex.push_back(&item);
+    FIndexCurrent = true;
+  }
+  if (index >= FIndex.size()) throw std::out_of_range("TIniSectionList: index out of range");
+  return *FIndex[index];
 }
 
 TIniSection* TIniSectionList::Find(std::string_view name) const {
-  auto it = LowerBound(name);
-  if (it == FItems.end() || Compare(it->first, name) != 0) return nullptr;
-  return it->second.get();
+  auto it = FItems.find(name);
+  return it == FItems.end() ? nullptr : it->second.get();
 }
 
 TIniSection& TIniSectionList::Add(const std::string& name, std::unique_ptr<TIniSection> section) {
-  auto it = LowerBound(name);
-  if (it != FItems.end() && Compare(it->first, name) == 0) return *it->second;
-  return *FItems.emplace(it, name, std::move(section))->second;
+  auto [it, added] = FItems.try_emplace(name, std::move(section));
+  if (added) FIndexCurrent = false;
+  return *it->second;
 }
 
 TIniSection& TIniSectionList::Obtain(const std::string& name) {
@@ -35,18 +38,24 @@ TIniSection& TIniSectionList::Obtain(const std::string& name) {
 }
 
 bool TIniSectionList::Remove(std::string_view name) {
-  auto it = LowerBound(name);
-  if (it == FItems.end() || Compare(it->first, name) != 0) return false;
+  auto it = FItems.find(name);
+  if (it == FItems.end()) return false;
   FItems.erase(it);
+  FIndexCurrent = false;
   return true;
 }
 
+void TIniSectionList::Clear() {
+  FItems.clear();
+  FIndexCurrent = false;
+}
+
 void TIniSectionList::SetCaseSensitive(bool value) {
-  if (value == FCaseSensitive) return;
-  FCaseSensitive = value;
-  std::stable_sort(FItems.begin(), FItems.end(), [this](const TItem& a, const TItem& b) {
-    return Compare(a.first, b.first) < 0;
-  });
+  if (value == CaseSensitive()) return;
+  TItems items(TNameOrder{value});
+  while (!FItems.empty()) items.insert(FItems.extract(FItems.begin()));
+  FItems.swap(items);
+  FIndexCurrent = false;
 }
 
 }  // namespace qv

@@ -442,7 +442,7 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::OpenProject(const std::string& fileName) {
   FMorphing->LoadFromFile(fileName);
-  ShowTargetSize(FMorphing->TargetBmp().Width(), FMorphing->TargetBmp().Height());
+  ShowTargetSize(FMorphing->Width(), FMorphing->Height());
   if (FFormSettings) FFormSettings->ActivateSettings(*FMorphing);
   SetEditMode(FMorphing->MorphMode());
   FFileHistory->MenuAppendFile(fileName, true);

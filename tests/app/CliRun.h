@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "../ChildProcess.h"
+
 namespace qv::test {
 
 struct TCliResult {
   int ExitCode = -1;
   std::string Out, Err;
+  int Signal = 0;          // the signal that ended the program, 0 when it exited
+  long PeakMemoryKiB = 0;  // the largest resident set, from the child's resource usage
 };
 
 // Runs the program with args and waits for it.
 TCliResult RunCli(const std::vector<std::string>& args);
+
+// The same under resource limits set in the child before it starts the program.
+TCliResult RunCliLimited(const std::vector<std::string>& args, TChildLimits limits);
 
 }  // namespace qv::test

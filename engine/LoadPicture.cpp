@@ -15,8 +15,16 @@ namespace qv {
 
 namespace {
 
+// The placeholder has the frame's proportions and is stretched to it like any picture; beyond
+// this side it would only cost memory.
+constexpr int32_t kLargestPlaceholderSide = 2048;
+
 void DrawMissingPlaceholder(const std::string& fileName, TBitmap& bitmap, TMorphSource& source) {
-  const int32_t W = std::max(source.Owner().Width(), 1), H = std::max(source.Owner().Height(), 1);
+  int32_t W = std::max(source.Owner().Width(), 1), H = std::max(source.Owner().Height(), 1);
+  if (const int32_t side = std::max(W, H); side > kLargestPlaceholderSide) {
+    W = std::max(MulDiv(W, kLargestPlaceholderSide, side), 1);
+    H = std::max(MulDiv(H, kLargestPlaceholderSide, side), 1);
+  }
   bitmap.SetPixelFormat(pf32bit);
   bitmap.SetSize(W, H);
   TCanvas& c = bitmap.Canvas();

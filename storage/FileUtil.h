@@ -22,8 +22,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext);
 std::string IncludeTrailingPathDelimiter(std::string_view path);
 
 // The largest text file (project, sequence, settings) that is read: anything larger is no
-// file of ours.
-inline constexpr uint64_t kMaxTextFileBytes = uint64_t(32) << 20;
+// file of ours (the largest project takes about 3.3 MB).
+inline constexpr uint64_t kMaxTextFileBytes = uint64_t(8) << 20;
 
 // The message for a name that is no regular file (a device, a pipe, a socket): such files are
 // never read, since reading them may never end or block.

@@ -17,7 +17,7 @@ namespace qv {
 class TIniSectionList {
  public:
   size_t Count() const { return FItems.size(); }
-  const std::string& Name(size_t index) const { return Item(index).first; }
+  const std::string& Name(size_t index) const { return Item(index).first.Name; }
   TIniSection& Section(size_t index) const { return *Item(index).second; }
 
   // The section of that name, nullptr when there is none.
@@ -36,12 +36,18 @@ class TIniSectionList {
   void SetCaseSensitive(bool value);
 
  private:
-  struct TNameOrder {
-    using is_transparent = void;
-    bool CaseSensitive = false;
-    bool operator()(std::string_view a, std::string_view b) const;
+  // The name with its case-folded code points in a coding whose byte order is their order, so
+  // that a comparison is one memcmp.
+  struct TKey {
+    explicit TKey(std::string_view name);
+    std::string Folded;
+    std::string Name;
   };
-  using TItems = std::map<std::string, std::unique_ptr<TIniSection>, TNameOrder>;
+  struct TNameOrder {
+    bool CaseSensitive = false;
+    bool operator()(const TKey& a, const TKey& b) const;
+  };
+  using TItems = std::map<TKey, std::unique_ptr<TIniSection>, TNameOrder>;
   const TItems::value_type& Item(size_t index) const;
   TItems FItems;
   // The items in order, valid while FIndexCurrent.

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
 #include "../ChildProcess.h"
+#include "CaseFold.h"
 #include "FileUtil.h"
 #include "Ini.h"
+#include "IniSectionList.h"
 #include "MorphError.h"
 #include "TestFiles.h"
 
@@ -88,6 +91,34 @@ TEST(FileReadLimits, ManySectionsInFallingOrderLoadQuickly) {
       TChildLimits{.CpuSeconds = 20});
   EXPECT_NE(end.Signal, SIGXCPU) << "the load took more than 20 s of processor time";
   EXPECT_EQ(end.ExitCode, 0);
+}
+
+// The sections are found through keys of their own: their order and equality must stay those
+// of CompareText (and CompareTextStable once case-sensitive), also for undecodable bytes.
+TEST(FileReadLimits, SectionKeysKeepTheOrderOfTheNames) {
+  const std::vector<std::string> names = {"zeta", "", "A", "ab", "B", "\xC3\xA4", "\xC3\x84x",
+                                          "\xFF", "\xC3", "a\xE9", "\xF0\x9D\x94\xB8", "a b",
+                                          "Zeta2", "\xE1\xBA\x9E", "\xC3\x9F", "a"};
+  TIniSectionList list;
+  for (const std::string& n : names) list.Obtain(n);
+  for (const std::string& n : names) EXPECT_NE(list.Find(n), nullptr) << n;
+  size_t distinct = 0;  // "a" is "A", and the capital sharp s folds to the small one
+  for (size_t i = 0; i < names.size(); ++i)
+    distinct += std::none_of(names.begin(), names.begin() + i,
+                             [&](const std::string& n) { return SameText(n, names[i]); });
+  ASSERT_EQ(distinct, names.size() - 2);
+  ASSERT_EQ(list.Count(), distinct);
+  for (size_t i = 1; i < list.Count(); ++i)
+    EXPECT_LT(CompareText(list.Name(i - 1), list.Name(i)), 0) << list.Name(i);
+  list.SetCaseSensitive(true);
+  list.Obtain("a");
+  list.Obtain("ZETA");
+  ASSERT_EQ(list.Count(), distinct + 2);
+  for (size_t i = 1; i < list.Count(); ++i)
+    EXPECT_LT(CompareTextStable(list.Name(i - 1), list.Name(i)), 0) << list.Name(i);
+  EXPECT_TRUE(list.Remove("ZETA"));
+  EXPECT_EQ(list.Find("ZETA"), nullptr);
+  EXPECT_NE(list.Find("zeta"), nullptr);
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ TEST_F(HostileInput, HugeTargetSizeAllocatesNoFrameForInfo) {
 }
 
 TEST_F(HostileInput, FrameOfASizeTheMemoryCannotHoldIsRefused) {
+  // Without the limit the frame would be computed: 4 GiB, and minutes under the sanitizer.
+  if (test::AddressSanitizerBuild()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
   const std::string p = BigProject();
   const std::string out = Dir.File("frame.bmp");
   const TCliResult r = RunCliLimited({"frame", p, "--at", "1/2", "-o", out}, kCapped);

@@ -345,6 +345,23 @@ size_t TDibReader::DecodeRle(size_t bitsOffset, TBitmap& bitmap) const {
 
 }  // namespace
 
+uint64_t BmpFileBound(const uint8_t* head, size_t size) {
+  if (size < kFileHeaderSize + 24 || head[0] != 'B' || head[1] != 'M') return size;
+  const uint8_t* info = head + kFileHeaderSize;
+  const uint32_t headerSize = GetLE32(info);
+  const bool core = headerSize == kCoreHeaderSize;
+  const int64_t width = core ? GetLE16(info + 4) : int32_t(GetLE32(info + 4));
+  int64_t height = core ? GetLE16(info + 6) : int32_t(GetLE32(info + 8));
+  const uint32_t bits = GetLE16(info + (core ? 10 : 14));
+  height = height < 0 ? -height : height;
+  if (width <= 0 || width > MaxPictureDimension || height > MaxPictureDimension || bits > 32)
+    return size;
+  // Rows padded to four bytes; run-length coded rows may take two bytes a pixel and an end.
+  const uint64_t rows = std::max<uint64_t>((uint64_t(width) * bits + 31) / 32 * 4, 2 * uint64_t(width) + 4);
+  const uint64_t tables = uint64_t(kFileHeaderSize) + std::min<uint32_t>(headerSize, 1u << 16) + 1024 + 16;
+  return std::max<uint64_t>(GetLE32(head + 10), tables) + rows * uint64_t(height) + 2;
+}
+
 void DecodeBmp(const uint8_t* data, size_t size, const std::string& fileName, TBitmap& bitmap) {
   if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
     throw EMorphError(PictureDamagedText(fileName));

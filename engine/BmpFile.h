@@ -20,6 +20,11 @@ class TBitmap;
 // the bitmap's content is then undefined.
 void DecodeBmp(const uint8_t* data, size_t size, const std::string& fileName, TBitmap& bitmap);
 
+// The most bytes a BMP file whose first size bytes are head can take up: its headers, colour
+// table and pixel rows as the headers state them. A head that is no BMP answers size: it is
+// refused as damaged without more.
+uint64_t BmpFileBound(const uint8_t* head, size_t size);
+
 // Decodes the device-independent bitmap of an icon: info header at data[0], whose height
 // counts the colour rows and the rows of the AND mask, then the colour table and the colour
 // bits. For 32 bits, alpha receives the fourth byte of every pixel (rows from the top);

@@ -32,7 +32,12 @@ void TMorphing::FreePixBuffers() {
   FSource1->FreeSourcePix();
   FSource2->FreeSourcePix();
   FTargetPix = nullptr;
+  FTargetBmp->SetSize(0, 0);
   FIndexMapCurrent = false;
+  FIndexRasterStale = false;
+  std::vector<uint16_t>().swap(FIndexMap16);
+  FIndexMap16W = FIndexMap16H = 0;
+  FTargetRectIdxBmp->SetSize(0, 0);
 }
 
 void TMorphing::MakeFramesInit() {
@@ -84,6 +89,7 @@ void TMorphing::RasterizeTriangles(TBitmap& raster, const TAngleArray& angles, i
 }
 
 void TMorphing::UpdateTargetPict() {
+  AllocPixBuffers();
   const int32_t W = Width(), H = Height();
   FIndexMapCurrent = true;
   FIndex16 = W > 0 && H > 0 && FTriangles.size() <= kIndexMap16Triangles;
@@ -174,6 +180,7 @@ void TMorphing::Make1Frame(int32_t nomi, int32_t denom, TOddEvenBoth OddEvenBoth
 
 void TMorphing::BlendFrame(int32_t p, int32_t m) {
   if (m == 0) throw EMorphError("Division durch Null");
+  if (Paintable()) AllocPixBuffers();
   if (!FTargetPix || !FSource1->FSourcePix || !FSource2->FSourcePix)
     throw EMorphError("Das Zwischenbild kann nicht berechnet werden: Bilder fehlen.");
   const uint8_t w = uint8_t(MulDiv(p, 255, m));

@@ -15,8 +15,16 @@ namespace qv {
 
 namespace {
 
+// The placeholder has the frame's proportions and is stretched to it like any picture; beyond
+// this side it would only cost memory.
+constexpr int32_t kLargestPlaceholderSide = 2048;
+
 void DrawMissingPlaceholder(const std::string& fileName, TBitmap& bitmap, TMorphSource& source) {
-  const int32_t W = std::max(source.Owner().Width(), 1), H = std::max(source.Owner().Height(), 1);
+  int32_t W = std::max(source.Owner().Width(), 1), H = std::max(source.Owner().Height(), 1);
+  if (const int32_t side = std::max(W, H); side > kLargestPlaceholderSide) {
+    W = std::max(MulDiv(W, kLargestPlaceholderSide, side), 1);
+    H = std::max(MulDiv(H, kLargestPlaceholderSide, side), 1);
+  }
   bitmap.SetPixelFormat(pf32bit);
   bitmap.SetSize(W, H);
   TCanvas& c = bitmap.Canvas();
@@ -49,8 +57,9 @@ void LoadPicture(const std::string& fileName, TBitmap& bitmap, TMorphSource& sou
   } catch (const EMorphError& e) {
     error = e.what();
   } catch (const std::bad_alloc&) {
-    // Buffers of the libraries themselves that the system refused.
-    error = PictureTooLargeText(fileName);
+    // The decoders refuse pictures beyond the size limits themselves: this is a picture within
+    // them for which the system had no memory.
+    error = PictureNoMemoryText(fileName);
   }
   Dialogs().ShowInformation(error);
   bitmap.SetSize(300, 300);
@@ -60,6 +69,7 @@ void LoadPicture(const std::string& fileName, TBitmap& bitmap, TMorphSource& sou
 }
 
 void TMorphSource::SaveImageToFile(const std::string& fn) {
+  FOwner->AllocPixBuffers();
   TBitmap bmp(pf32bit);
   bmp.SetSize(FResultWidth, FResultHeight);
   if (FSourcePix) bmp.WritePixels32(FSourcePix.get());

@@ -239,6 +239,7 @@ void TMorphing::SetwithBG(bool v) {
 void TMorphing::SetMorphMode(TMorphEditMode Value) {
   FMorphMode = Value;
   Select0Point();
+  if (Value != mm_Net) FreeTriangleMasks();
   if (Value == mm_Points && FSource1->FAngles.empty()) {
     const int32_t W = FSource1->FResultWidth, H = FSource1->FResultHeight;
     TAngleArray corners{{0, 0}, {W - 1, 0}, {W - 1, H - 1}, {0, H - 1}};
@@ -295,7 +296,7 @@ void TMorphing::AppendTriangle(const TTrianglePerIndex& t) {
 void TMorphing::AddSelectedTriangle() {
   if (FSelectedAngleCount != 3) return;
   AppendTriangle(FSelectedAngles);
-  UpdateTriangleMasks();
+  RefreshTriangleMasks();
 }
 
 void TMorphing::ToggleSelectedTriangle() {
@@ -303,7 +304,7 @@ void TMorphing::ToggleSelectedTriangle() {
   int32_t k = GetTriangleIndex(FSelectedAngles);
   if (k < 0) {
     AppendTriangle(FSelectedAngles);
-    UpdateTriangleMasks();
+    RefreshTriangleMasks();
   } else {
     DeleteTriangle(k);
   }
@@ -312,7 +313,7 @@ void TMorphing::ToggleSelectedTriangle() {
 void TMorphing::DeleteTriangle(int32_t i) {
   if (i < 0 || i >= TriangleCount()) return;
   FTriangles.erase(FTriangles.begin() + i);
-  UpdateTriangleMasks();
+  RefreshTriangleMasks();
   FModified = true;
 }
 
@@ -395,7 +396,7 @@ int32_t TMorphing::AddSelectedPoint(int32_t aPointIndex) {
       return -2;
     }
     AppendTriangle(FSelectedAngles);
-    UpdateTriangleMasks();
+    RefreshTriangleMasks();
     return 0;
   }
   FSelectedAngles[FSelectedAngleCount - 1] = aPointIndex;

@@ -175,6 +175,7 @@ class TMorphSource {
 
   // Triangle masks and the proposal of a triangle under the mouse.
   void UpdateTriangleMask();
+  void FreeTriangleMask();
   bool FindOptimalTriangle(TPoint pt, TTrianglePerIndex& triAngle) const;
   int32_t OverlapsExistingTriangle(const TTriangle& t3) const;
 
@@ -282,7 +283,7 @@ class TMorphing : public TMorph0 {
   TBitmap& TargetBmp() { return *FTargetBmp; }
   const TBitmap& TargetBmp() const { return *FTargetBmp; }
   // The target's pixel buffer: the memory of the 32-bit target bitmap itself, so that reading
-  // the bitmap into it and writing it back cost nothing.
+  // the bitmap into it and writing it back cost nothing. nullptr until AllocPixBuffers.
   uint32_t* TargetPix() { return FTargetPix; }
   const TAngleArray& TargetAngles() const { return FTargetAngles; }
   // The triangle index map of the last UpdateTargetPict as a 32-bit raster.
@@ -292,9 +293,10 @@ class TMorphing : public TMorph0 {
   // the raster is written from it when asked for.
   const uint32_t* TriangleIndexes() const;
   int32_t AngleCount() const { return FSource1->AngleCount(); }
-  int32_t Width() const override { return FTargetBmp->Width(); }
-  int32_t Height() const override { return FTargetBmp->Height(); }
-  bool Paintable() const { return FTargetPix && FSource1->Loaded() && FSource2->Loaded(); }
+  int32_t Width() const override { return FWidth; }
+  int32_t Height() const override { return FHeight; }
+  // Frames can be computed: both pictures are there (the frame buffers follow on demand).
+  bool Paintable() const { return FWidth > 0 && FSource1->Loaded() && FSource2->Loaded(); }
   std::string Name() const;
 
   // Points.
@@ -330,7 +332,10 @@ class TMorphing : public TMorph0 {
   // Triangle geometry: the triangle covering pt in source's mask, or -1.
   int32_t GetTriangleIndex(TPoint pt, const TAngleArray& theAngles,
                            const TMorphSource& source) const;
+  // Rasterizes both sources' triangle masks (the net mode's hit test); FreeTriangleMasks
+  // gives their memory back.
   void UpdateTriangleMasks();
+  void FreeTriangleMasks();
 
   // Frame synthesis.
   void MakeFramesInit();
@@ -338,6 +343,10 @@ class TMorphing : public TMorph0 {
   void UpdateTargetPict();
   void Make1Frame(int32_t nomi, int32_t denom, TOddEvenBoth OddEvenBoth, bool BgDraw);
   void MakeFramesClose() {}
+  // The frame buffers (target, both sources' resampled pictures) exist from the first frame
+  // until the size changes; FreePixBuffers gives them and the index map back. AllocPixBuffers
+  // raises EMorphError("Unzulässige Bildgröße") when the memory is not there.
+  void AllocPixBuffers();
   void FreePixBuffers();
   void GetTargetBitmapInfo(TBitmapInfoHeader& bi, uint16_t aBitCount) const;
   static void GetAnglePoints(TTriangle& DestTriangle, const TTrianglePerIndex& srcTriangle,
@@ -348,7 +357,9 @@ class TMorphing : public TMorph0 {
   // Easing: the angle range of an eased transition.
   void optimizeXRange(long double& xa, long double& xe) const;
 
-  // Target size and background.
+  // Target size and background. A size beyond the limits or the memory at hand is refused
+  // with the message "Unzulässige Bildgröße" and changes nothing.
+  static bool TargetSizeFits(int32_t aWidth, int32_t aHeight);
   void setTargetImageSize(int32_t aWidth, int32_t aHeight) override;
   void updateBgBmp();
 
@@ -375,6 +386,8 @@ class TMorphing : public TMorph0 {
   void DrawBackgroundForFrame();
   void DrawPictureBackground();
   void CheckFrameRequest(int32_t denom) const;
+  // UpdateTriangleMasks while the net mode needs the masks.
+  void RefreshTriangleMasks();
   void WriteIndexRasterIfStale() const;
   bool ReadProject(const std::string& fn);
   // Cuts the longer point list to the shorter and drops triangles naming missing points;

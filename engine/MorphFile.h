@@ -13,8 +13,10 @@
 
 namespace qv {
 
-// A larger file is no project file and is not read.
-inline constexpr uintmax_t kMaxProjectFileSize = 32u << 20;
+// A larger file is no project file and is not read. The largest lists a project holds take
+// about 3.3 MB (65536 points a source, 131072 triangles); a file of tiny sections this large
+// loads in about a second and 200 MB.
+inline constexpr uintmax_t kMaxProjectFileSize = 8u << 20;
 // Only the first kMaxProjectLineLength characters of a list take part.
 inline constexpr size_t kMaxProjectLineLength = 4u << 20;
 // Further entries of a list are ignored.

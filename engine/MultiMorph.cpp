@@ -60,6 +60,7 @@ struct TMultiMorph::TTrack {
   void Advance(int32_t t) {
     if (t >= Length || !Frames) return;
     if (!Frames->Next() && Current + 1 < Members.size()) {
+      Members[Current]->FreePixBuffers();  // it is not shown again
       ++Current;
       StartMember();
     }

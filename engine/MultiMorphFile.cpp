@@ -18,8 +18,10 @@ namespace {
 
 constexpr const char* kSeqProject = "$Project";
 constexpr const char* kSequenceTypeMark = "ZuntMorphSeq";
-// Further member sections of a file are not read.
-constexpr int32_t kMaxSequenceMembers = 10000;
+// A file with more members is refused: each member holds its two decoded pictures.
+constexpr int32_t kMaxSequenceMembers = 100;
+// The largest background, in each direction: the largest frame a video takes.
+constexpr int32_t kMaxBackgroundSide = 16384;
 
 std::string MemberSection(int32_t i) {
   char buf[16];
@@ -47,6 +49,27 @@ bool FileTooLarge(const std::string& fn) {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(fn, ec);
   return !ec && size > kMaxProjectFileSize;
+}
+
+// The number of member sections in a row from "00", counted up to one more than the limit.
+int32_t CountMembers(TIni& ini) {
+  int32_t n = 0;
+  while (n <= kMaxSequenceMembers && !ini.ReadString(MemberSection(n), "Morph", "").empty()) ++n;
+  return n;
+}
+
+// Why the file cannot be loaded: too many members or a background too large; empty if it can.
+std::string SequenceRefusal(TIni& ini, const std::string& fn) {
+  if (CountMembers(ini) > kMaxSequenceMembers)
+    return fn + "\renthält mehr als " + std::to_string(kMaxSequenceMembers) +
+           " Morphings und wird nicht geladen.";
+  const int32_t w = ini.ReadInteger(kSeqProject, "BGWidth", 0);
+  const int32_t h = ini.ReadInteger(kSeqProject, "BGHeight", 0);
+  if (w < 0 || h < 0 || w > kMaxBackgroundSide || h > kMaxBackgroundSide)
+    return "Unzulässige Bildgröße: der Hintergrund der Sequenz\r" + fn + "\rist " +
+           std::to_string(w) + " x " + std::to_string(h) + " Bildpunkte groß (höchstens " +
+           std::to_string(kMaxBackgroundSide) + " x " + std::to_string(kMaxBackgroundSide) + ").";
+  return {};
 }
 
 }  // namespace
@@ -98,6 +121,11 @@ bool TMultiMorph::ReadSequence(const std::string& fn) {
   TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, undecodable.Handler());
   if (ini.ReadString(kSeqProject, "Type", "") != kSequenceTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morph-Sequenz-Datei");
+    return false;
+  }
+  const std::string refusal = SequenceRefusal(ini, fn);
+  if (!refusal.empty()) {
+    Dialogs().ShowInformation(refusal);
     return false;
   }
   undecodable.Report(ini);

@@ -47,7 +47,8 @@ void DecodeBackgroundPicture(const std::string& fileName, TBitmap& bitmap,
                              std::vector<uint8_t>& mask) {
   const TPictureKind kind = PictureKindOf(fileName);
   if (kind == pk_none || kind == pk_Metafile) throw EMorphError(PictureFormatText(fileName));
-  const std::vector<uint8_t> data = ReadPictureFile(fileName);
+  const std::vector<uint8_t> data =
+      ReadPictureFile(fileName, kind == pk_Bmp ? BmpFileBound : nullptr);
   mask.clear();
   switch (kind) {
     case pk_Bmp:

@@ -1,10 +1,15 @@
 #include "PictureIo.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "AtomicWrite.h"
+#include "FileUtil.h"
 #include "MorphError.h"
 
 namespace qv {
@@ -17,6 +22,26 @@ struct TFileCloser {
   }
 };
 using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
+
+struct TDescriptor {
+  int Fd;
+  ~TDescriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+// Reads up to size bytes into data; answers how many there were before the end of the file.
+size_t ReadUpTo(int fd, uint8_t* data, size_t size, const std::string& fileName) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, data + done, std::min<size_t>(size - done, size_t(1) << 24));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EMorphError(PictureUnreadableText(fileName));
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return done;
+}
 
 std::string FileText(const std::string& lead, const std::string& fileName,
                      const std::string& tail) {
@@ -51,6 +76,10 @@ std::string PictureWriteText(const std::string& fileName) {
   return FileText("Die Bilddatei", fileName, "kann nicht geschrieben werden.");
 }
 
+std::string PictureNoMemoryText(const std::string& fileName) {
+  return FileText("Für das Bild in der Datei", fileName, "reicht der Arbeitsspeicher nicht.");
+}
+
 void CheckPictureSize(const std::string& fileName, int64_t width, int64_t height) {
   if (width <= 0 || height <= 0) throw EMorphError(PictureDamagedText(fileName));
   if (width > MaxPictureDimension || height > MaxPictureDimension ||
@@ -58,28 +87,25 @@ void CheckPictureSize(const std::string& fileName, int64_t width, int64_t height
     throw EMorphError(PictureTooLargeText(fileName));
 }
 
-std::vector<uint8_t> ReadPictureFile(const std::string& fileName) {
-  TFileHandle f(std::fopen(fileName.c_str(), "rb"));
-  if (!f) {
+std::vector<uint8_t> ReadPictureFile(const std::string& fileName, TPictureFileBound bound) {
+  uint64_t size = 0;
+  const TDescriptor fd{OpenRegularFileForReading(fileName, size)};
+  if (fd.Fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) throw EMorphError(PictureNotFoundText(fileName));
     throw EMorphError(PictureUnreadableText(fileName));
   }
-  std::vector<uint8_t> data;
-  if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-    long size = std::ftell(f.get());
-    if (size > 0 && size_t(size) <= MaxPictureFileBytes) data.reserve(size_t(size));
-    std::rewind(f.get());
+  if (size > MaxPictureFileBytes) throw EMorphError(PictureUnreadableText(fileName));
+  constexpr size_t kHead = 65536;
+  std::vector<uint8_t> data(std::min<size_t>(size_t(size), kHead));
+  data.resize(ReadUpTo(fd.Fd, data.data(), data.size(), fileName));
+  size_t limit = size_t(size);
+  if (bound && data.size() == kHead)
+    limit = size_t(std::min<uint64_t>(size, std::max<uint64_t>(kHead, bound(data.data(), kHead))));
+  if (limit > data.size()) {
+    const size_t head = data.size();
+    data.resize(limit);
+    data.resize(head + ReadUpTo(fd.Fd, data.data() + head, limit - head, fileName));
   }
-  uint8_t chunk[65536];
-  for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof chunk, f.get());
-    if (n > 0) {
-      if (data.size() + n > MaxPictureFileBytes) throw EMorphError(PictureUnreadableText(fileName));
-      data.insert(data.end(), chunk, chunk + n);
-    }
-    if (n < sizeof chunk) break;
-  }
-  if (std::ferror(f.get())) throw EMorphError(PictureUnreadableText(fileName));
   return data;
 }
 

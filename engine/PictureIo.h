@@ -28,9 +28,19 @@ std::string PictureWriteText(const std::string& fileName);
 // they exceed MaxPictureDimension or MaxPicturePixels.
 void CheckPictureSize(const std::string& fileName, int64_t width, int64_t height);
 
-// The whole file. A missing file raises PictureNotFoundText, any other failure (a folder, no
-// permission, a file above MaxPictureFileBytes) PictureUnreadableText.
-std::vector<uint8_t> ReadPictureFile(const std::string& fileName);
+// Memory for the picture could not be had (its size is within the limits).
+std::string PictureNoMemoryText(const std::string& fileName);
+
+// The number of bytes a picture file can need at most, worked out from its first bytes (head,
+// at least the first 64 KiB of the file or all of it); bytes beyond are never read.
+using TPictureFileBound = uint64_t (*)(const uint8_t* head, size_t size);
+
+// The whole file, or as much of it as bound (when given) allows. A missing file raises
+// PictureNotFoundText; a device, pipe or socket NotRegularFileText (never waiting on it); any
+// other failure (a folder, no permission, a file above MaxPictureFileBytes)
+// PictureUnreadableText.
+std::vector<uint8_t> ReadPictureFile(const std::string& fileName,
+                                     TPictureFileBound bound = nullptr);
 
 // Writes the given pieces one after the other as the whole file, replacing an existing one
 // through a temporary file as WriteFileAtomic does: a failure raises its text (naming the file

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "MemoryBudget.h"
 #include "MorphError.h"
 
 #if defined(__linux__)
@@ -18,6 +19,9 @@ void TAlignedFree::operator()(uint32_t* p) const { std::free(p); }
 void* AllocPixelMemory(size_t bytes) {
   constexpr size_t kAlignment = 64, kHugePage = size_t(2) << 20;
   if (bytes > SIZE_MAX - kHugePage) return nullptr;
+  // Memory the system would promise but not have (the out-of-memory killer would collect).
+  constexpr size_t kLarge = size_t(64) << 20;
+  if (bytes >= kLarge && !MemoryAvailable(bytes)) return nullptr;
   const size_t alignment = bytes >= kHugePage ? kHugePage : kAlignment;
   bytes = std::max<size_t>((bytes + alignment - 1) / alignment * alignment, alignment);
   void* p = std::aligned_alloc(alignment, bytes);

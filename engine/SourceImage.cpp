@@ -52,9 +52,8 @@ void TMorphSource::SetResultSize(int32_t W, int32_t H) {
   FResultWidth = W;
   FResultHeight = H;
   ApplyRectWidth(RectWidth());
-  FTriangleMask->SetSize(std::max(W, 0), std::max(H, 0));
-  FIndexMask.reset();
-  FIndexMask = AllocPixBuffer(size_t(std::max(W, 0)) * size_t(std::max(H, 0)));
+  // The masks of the old size are no use; UpdateTriangleMask makes them anew when asked.
+  FreeTriangleMask();
 }
 
 void TMorphSource::UpdateSrcRect(int32_t W, int32_t H) {

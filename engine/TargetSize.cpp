@@ -1,5 +1,7 @@
-// The target size of a morphing: changing it reallocates the pixel buffers and scales the points.
+// The target size of a morphing: checking a size against the limits and the memory at hand,
+// scaling the points, and the frame buffers, which exist only while frames are computed.
 #include "Dialogs.h"
+#include "MemoryBudget.h"
 #include "Morph.h"
 #include "MorphError.h"
 
@@ -8,47 +10,47 @@ namespace qv {
 namespace {
 // The largest target frame a morphing accepts, in each direction.
 constexpr int32_t kMaxTargetSide = 16384;
+constexpr const char* kBadSizeText = "Unzulässige Bildgröße";
 }  // namespace
 
+bool TMorphing::TargetSizeFits(int32_t aWidth, int32_t aHeight) {
+  return aWidth > 0 && aHeight > 0 && aWidth <= kMaxTargetSide && aHeight <= kMaxTargetSide &&
+         MemoryAvailable(uint64_t(aWidth) * uint64_t(aHeight) * kFrameBytesPerPixel);
+}
+
 void TMorphing::setTargetImageSize(int32_t aWidth, int32_t aHeight) {
-  std::string message;
-  const int32_t oldW = FTargetBmp->Width(), oldH = FTargetBmp->Height();
-  const bool changed = aWidth != oldW || aHeight != oldH;
-  if (changed) {
+  // Checked before anything changes: a refused size leaves the document as it was.
+  if (!TargetSizeFits(aWidth, aHeight)) {
+    Dialogs().ShowMessage(kBadSizeText, TMessagePlacement::Screen);
+    return;
+  }
+  const int32_t oldW = FWidth, oldH = FHeight;
+  if (aWidth != oldW || aHeight != oldH) {
     FreePixBuffers();
     FModified = true;
   }
-  try {
-    if (aWidth <= 0 || aHeight <= 0 || aWidth > kMaxTargetSide || aHeight > kMaxTargetSide)
-      throw EMorphError("Unzulässige Bildgröße");
-    FTargetBmp->SetSize(aWidth, aHeight);
-    FSource1->ScalePoints(aWidth, aHeight, oldH, oldW);
-    FSource2->ScalePoints(aWidth, aHeight, oldH, oldW);
-  } catch (const EMorphError&) {
-    message = "Unzulässige Bildgröße";
-  }
-  if (!message.empty()) {
-    Dialogs().ShowMessage(message, TMessagePlacement::Screen);
-    return;
-  }
+  FWidth = aWidth;
+  FHeight = aHeight;
+  FSource1->ScalePoints(aWidth, aHeight, oldH, oldW);
+  FSource2->ScalePoints(aWidth, aHeight, oldH, oldW);
+}
+
+void TMorphing::AllocPixBuffers() {
+  if (FTargetPix) return;
   const int32_t W = Width(), H = Height();
-  FSource1->UpdateSrcRect(W, H);
-  FSource2->UpdateSrcRect(W, H);
-  if (changed || !FTargetPix) {
-    const size_t words = size_t(W) * size_t(H);
-    try {
-      FSource1->AllocSourcePix(words * 4);
-      FSource2->AllocSourcePix(words * 4);
-      FTargetPix = FTargetBmp->Pixels32();
-    } catch (const EMorphError&) {
-      FreePixBuffers();
-      Dialogs().ShowMessage("Unzulässige Bildgröße", TMessagePlacement::Screen);
-      return;
-    }
-    UpdateSourcePixBuffers();
-    FHeight = H;
-    FWidth = W;
+  // The memory may have gone to others since the size was set.
+  if (!TargetSizeFits(W, H)) throw EMorphError(kBadSizeText);
+  const size_t words = size_t(W) * size_t(H);
+  try {
+    FTargetBmp->SetSize(W, H);
+    FSource1->AllocSourcePix(words * 4);
+    FSource2->AllocSourcePix(words * 4);
+  } catch (const EMorphError&) {
+    FreePixBuffers();
+    throw;
   }
+  FTargetPix = FTargetBmp->Pixels32();
+  UpdateSourcePixBuffers();
 }
 
 void TMorphSource::ScalePoints(int32_t newW, int32_t newH, int32_t oldH, int32_t oldW) {

@@ -35,9 +35,23 @@ void TMorphSource::UpdateTriangleMask() {
   FTriangleMask->ReadPixels32(FIndexMask.get());
 }
 
+void TMorphSource::FreeTriangleMask() {
+  FTriangleMask->SetSize(0, 0);
+  FIndexMask.reset();
+}
+
 void TMorphing::UpdateTriangleMasks() {
   FSource1->UpdateTriangleMask();
   FSource2->UpdateTriangleMask();
+}
+
+void TMorphing::FreeTriangleMasks() {
+  FSource1->FreeTriangleMask();
+  FSource2->FreeTriangleMask();
+}
+
+void TMorphing::RefreshTriangleMasks() {
+  if (FMorphMode == mm_Net) UpdateTriangleMasks();
 }
 
 int32_t TMorphing::GetTriangleIndex(TPoint pt, const TAngleArray&,

@@ -22,6 +22,7 @@
 #include "Morph.h"
 #include "PictureTestSupport.h"
 #include "ScriptedDialogs.h"
+#include "UserSettings.h"
 
 namespace fs = std::filesystem;
 using qv::test::TBytes;
@@ -213,6 +214,27 @@ void IniSeeds() {
   Put("ini", "odd-lines-cp1252.ini", TBytes(odd.begin(), odd.end()));
 }
 
+void SettingsSeeds() {
+  const std::string fn = Place("settings", "settings.ini");
+  fs::remove(fn);
+  {
+    qv::TUserSettingsFile settings(fn);
+    settings.writeString("FileHist", "F1", "&1 /home/anna/Morphings/Übergang.qvp");
+    settings.writeString("FileHist", "F2", "&2 /tmp/fehlt.qvp");
+    settings.writeString("File", "Current", "/home/anna/Morphings/Übergang.qvp");
+    settings.writeString("File", "FrameDir", "/home/anna/Bilder/");
+    settings.writeString("Titel", "Hist", "erste Zeile\r\nzweite\r\nmit¶Umbruch");
+    settings.writeList("Notizen", {"eine Zeile", "Schlüssel=Wert"});
+    settings.writeInteger("Form1", "Left", -12);
+    settings.writeBool("Settings", "AutoPlay", true);
+    settings.Save();
+  }
+  // A file of many sections in falling order, as a hostile one would be.
+  std::string many = "\xEF\xBB\xBF[FileHist]\r\nF1=&1 /tmp/a.qvp\r\n";
+  for (int i = 3000; i > 0; --i) many += "[S" + std::to_string(i) + "]\r\nHist=x\r\n";
+  Put("settings", "many-sections.ini", TBytes(many.begin(), many.end()));
+}
+
 // Pictures next to the project as the project fuzz target provides them.
 void ProjectPictures(const fs::path& dir) {
   qv::TBitmap picture = Pattern(40, 30);
@@ -341,6 +363,7 @@ int main(int argc, char** argv) {
   PngSeeds();
   IcoSeeds();
   IniSeeds();
+  SettingsSeeds();
   ProjectSeeds();
   AviSeeds();
   return 0;

@@ -15,9 +15,10 @@
 
 namespace {
 
-// Larger frames cost only memory and time here; the limits of the frame size have tests of
-// their own.
-constexpr int32_t kLargestFuzzedSide = 512;
+// Loading computes no frame, so any target size the document accepts costs nothing; a
+// background picture is drawn at the background's size when loaded, which is kept small.
+constexpr int32_t kLargestFuzzedSide = 16384;
+constexpr int32_t kLargestFuzzedBackground = 1024;
 
 [[noreturn]] void Broken(const char* what) {
   std::fprintf(stderr, "project broken: %s\n", what);
@@ -44,8 +45,8 @@ bool SmallEnough(const std::string& path) {
   const int64_t h = ini.ReadInteger("Project", "TargetH", 1);
   const int64_t bw = ini.ReadInteger("Opt", "BGWidth", w);
   const int64_t bh = ini.ReadInteger("Opt", "BGHeight", h);
-  return w <= kLargestFuzzedSide && h <= kLargestFuzzedSide && bw <= kLargestFuzzedSide &&
-         bh <= kLargestFuzzedSide;
+  return w <= kLargestFuzzedSide && h <= kLargestFuzzedSide && bw <= kLargestFuzzedBackground &&
+         bh <= kLargestFuzzedBackground;
 }
 
 void CheckSameContent(const qv::TMorphing& a, const qv::TMorphing& b) {

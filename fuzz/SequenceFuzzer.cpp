@@ -17,10 +17,11 @@
 
 namespace {
 
-// Every member loads a project with its pictures, and the background is allocated: more of
-// either costs only time here; the limits have tests of their own.
-constexpr size_t kMostFuzzedSections = 12;
-constexpr int64_t kLargestFuzzedSide = 512;
+// Every member loads a project with its two small pictures: files beyond the member limit are
+// refused before, so more sections than that reach the refusal. A background picture is drawn
+// at the background's size when loaded, which is kept small.
+constexpr size_t kMostFuzzedSections = 300;
+constexpr int64_t kLargestFuzzedSide = 1024;
 
 [[noreturn]] void Broken(const char* what) {
   std::fprintf(stderr, "sequence broken: %s\n", what);

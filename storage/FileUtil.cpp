@@ -59,16 +59,44 @@ std::string IncludeTrailingPathDelimiter(std::string_view path) {
   return s;
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string NotRegularFileText(const std::string& path) {
+  return "Die Datei \r" + path +
+         "\rist keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket) und wird nicht "
+         "gelesen.";
+}
+
+int OpenRegularFileForReading(const std::string& path, uint64_t& size) {
+  // O_NONBLOCK: opening a pipe without a writer would otherwise wait for one.
+  TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) throw EMorphError(NotRegularFileText(path));
+  size = uint64_t(st.st_size);
+  return fd.Release();
+}
+
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
+  uint64_t size = 0;
+  TFileDescriptor fd(OpenRegularFileForReading(path, size));
   if (fd.Get() < 0) RaiseFileError(path, "kann nicht geöffnet werden", errno);
+  const std::string tooLarge =
+      "Die Datei \r" + path + "\rist zu groß (höchstens " + std::to_string(maxBytes) + " Bytes).";
+  if (size > maxBytes) throw EMorphError(tooLarge);
   std::string bytes;
+  bytes.reserve(size_t(size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) RaiseFileError(path, "kann nicht gelesen werden", errno);
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + size_t(n) > maxBytes) throw EMorphError(tooLarge);
     bytes.append(buf, size_t(n));
   }
   return bytes;

@@ -1,52 +1,80 @@
 #include "IniSectionList.h"
 
-#include <algorithm>
+#include <stdexcept>
 
 #include "CaseFold.h"
+#include "TextEncoding.h"
 
 namespace qv {
 
-int TIniSectionList::Compare(std::string_view a, std::string_view b) const {
-  return FCaseSensitive ? CompareTextStable(a, b) : CompareText(a, b);
+// Three bytes a code point, most significant first: byte order is code point order (the
+// stand-ins of undecodable bytes, surrogates, included).
+TIniSectionList::TKey::TKey(std::string_view name) : Name(name) {
+  Folded.reserve(3 * name.size());
+  for (size_t i = 0; i < name.size();) {
+    const char32_t c = FoldCase(NextCodePoint(name, i));
+    Folded += char(c >> 16);
+    Folded += char(c >> 8);
+    Folded += char(c);
+  }
 }
 
-std::vector<TIniSectionList::TItem>::const_iterator TIniSectionList::LowerBound(
-    std::string_view name) const {
-  return std::lower_bound(
-      FItems.begin(), FItems.end(), name,
-      [this](const TItem& item, std::string_view n) { return Compare(item.first, n) < 0; });
+// The order of CompareText (CompareTextStable when case-sensitive).
+bool TIniSectionList::TNameOrder::operator()(const TKey& a, const TKey& b) const {
+  const int r = a.Folded.compare(b.Folded);
+  if (r != 0 || !CaseSensitive) return r < 0;
+  return CompareTextStable(a.Name, b.Name) < 0;
+}
+
+const TIniSectionList::TItems::value_type& TIniSectionList::Item(size_t index) const {
+  if (!FIndexCurrent) {
+    FIndex.clear();
+    FIndex.reserve(FItems.size());
+    for (const auto& item : FItems) FIndex.push_back(&item);
+    FIndexCurrent = true;
+  }
+  if (index >= FIndex.size()) throw std::out_of_range("TIniSectionList: index out of range");
+  return *FIndex[index];
 }
 
 TIniSection* TIniSectionList::Find(std::string_view name) const {
-  auto it = LowerBound(name);
-  if (it == FItems.end() || Compare(it->first, name) != 0) return nullptr;
-  return it->second.get();
+  auto it = FItems.find(TKey(name));
+  return it == FItems.end() ? nullptr : it->second.get();
 }
 
 TIniSection& TIniSectionList::Add(const std::string& name, std::unique_ptr<TIniSection> section) {
-  auto it = LowerBound(name);
-  if (it != FItems.end() && Compare(it->first, name) == 0) return *it->second;
-  return *FItems.emplace(it, name, std::move(section))->second;
+  auto [it, added] = FItems.try_emplace(TKey(name), std::move(section));
+  if (added) FIndexCurrent = false;
+  return *it->second;
 }
 
 TIniSection& TIniSectionList::Obtain(const std::string& name) {
-  if (TIniSection* s = Find(name)) return *s;
-  return Add(name, std::make_unique<TIniSection>());
+  TKey key(name);
+  auto it = FItems.lower_bound(key);
+  if (it != FItems.end() && !FItems.key_comp()(key, it->first)) return *it->second;
+  FIndexCurrent = false;
+  return *FItems.emplace_hint(it, std::move(key), std::make_unique<TIniSection>())->second;
 }
 
 bool TIniSectionList::Remove(std::string_view name) {
-  auto it = LowerBound(name);
-  if (it == FItems.end() || Compare(it->first, name) != 0) return false;
+  auto it = FItems.find(TKey(name));
+  if (it == FItems.end()) return false;
   FItems.erase(it);
+  FIndexCurrent = false;
   return true;
 }
 
+void TIniSectionList::Clear() {
+  FItems.clear();
+  FIndexCurrent = false;
+}
+
 void TIniSectionList::SetCaseSensitive(bool value) {
-  if (value == FCaseSensitive) return;
-  FCaseSensitive = value;
-  std::stable_sort(FItems.begin(), FItems.end(), [this](const TItem& a, const TItem& b) {
-    return Compare(a.first, b.first) < 0;
-  });
+  if (value == CaseSensitive()) return;
+  TItems items(TNameOrder{value});
+  while (!FItems.empty()) items.insert(FItems.extract(FItems.begin()));
+  FItems.swap(items);
+  FIndexCurrent = false;
 }
 
 }  // namespace qv

@@ -1,11 +1,13 @@
 // The sections of an INI document by name, kept sorted: letter case is ignored unless the
-// list is case-sensitive, and the unnamed section "" comes first.
+// list is case-sensitive, and the unnamed section "" comes first. Finding, adding and removing
+// a section cost log n; the positions of Name and Section are worked out again after a change,
+// once, when first asked for.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "IniSection.h"
@@ -15,8 +17,8 @@ namespace qv {
 class TIniSectionList {
  public:
   size_t Count() const { return FItems.size(); }
-  const std::string& Name(size_t index) const { return FItems.at(index).first; }
-  TIniSection& Section(size_t index) const { return *FItems.at(index).second; }
+  const std::string& Name(size_t index) const { return Item(index).first.Name; }
+  TIniSection& Section(size_t index) const { return *Item(index).second; }
 
   // The section of that name, nullptr when there is none.
   TIniSection* Find(std::string_view name) const;
@@ -27,17 +29,30 @@ class TIniSectionList {
   TIniSection& Obtain(const std::string& name);
   // True when a section of that name existed.
   bool Remove(std::string_view name);
-  void Clear() { FItems.clear(); }
+  void Clear();
 
-  bool CaseSensitive() const { return FCaseSensitive; }
+  bool CaseSensitive() const { return FItems.key_comp().CaseSensitive; }
+  // Sections whose names become equal (switching case sensitivity off) keep the first.
   void SetCaseSensitive(bool value);
 
  private:
-  using TItem = std::pair<std::string, std::unique_ptr<TIniSection>>;
-  int Compare(std::string_view a, std::string_view b) const;
-  std::vector<TItem>::const_iterator LowerBound(std::string_view name) const;
-  bool FCaseSensitive = false;
-  std::vector<TItem> FItems;
+  // The name with its case-folded code points in a coding whose byte order is their order, so
+  // that a comparison is one memcmp.
+  struct TKey {
+    explicit TKey(std::string_view name);
+    std::string Folded;
+    std::string Name;
+  };
+  struct TNameOrder {
+    bool CaseSensitive = false;
+    bool operator()(const TKey& a, const TKey& b) const;
+  };
+  using TItems = std::map<TKey, std::unique_ptr<TIniSection>, TNameOrder>;
+  const TItems::value_type& Item(size_t index) const;
+  TItems FItems;
+  // The items in order, valid while FIndexCurrent.
+  mutable std::vector<const TItems::value_type*> FIndex;
+  mutable bool FIndexCurrent = false;
 };
 
 }  // namespace qv

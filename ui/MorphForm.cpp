@@ -445,7 +445,7 @@ void TForm1::changeEvent(QEvent* event) {
 bool TForm1::OpenProject(const std::string& fileName) {
   if (!FMorphing->LoadFromFile(fileName)) return false;  // the morphing stays as it was
   FShownFrame = nullptr;  // that frame went with the previous morphing
-  ShowTargetSize(FMorphing->TargetBmp().Width(), FMorphing->TargetBmp().Height());
+  ShowTargetSize(FMorphing->Width(), FMorphing->Height());
   if (FFormSettings) FFormSettings->ActivateSettings(*FMorphing);
   SetEditMode(FMorphing->MorphMode());
   FFileHistory->MenuAppendFile(fileName, true);

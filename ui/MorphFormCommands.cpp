@@ -158,6 +158,8 @@ void TForm1::SelectSourcePicture(int sourceIndex) {
 // --- export and external editing --------------------------------------------------------------
 
 void TForm1::Zwischenbildspeichern1Click() {
+  // Before the first frame the target holds the end picture, as the buffers are made.
+  if (FMorphing->Paintable()) FMorphing->AllocPixBuffers();
   SaveIntermediateFrame(FPictureSaveDialog, FMorphing->TargetBmp());
 }
 

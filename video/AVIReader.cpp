@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "DibFormat.h"
+#include "FileUtil.h"
 #include "FFmpegSetup.h"
 
 namespace qv {
@@ -81,6 +82,14 @@ bool TAVIReader::OpenAVIFile(const std::string& fn) {
   FFileName = fn;
   if (!HandlerForExtension(fn)) {
     FErrorMessage = "no Handler for " + std::filesystem::path(fn).extension().string();
+    return false;
+  }
+  // A pipe or a device would be read until it ends, which it need not ever do.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(fn, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status)) {
+    FErrorMessage = NotRegularFileText(fn);
     return false;
   }
   int err = OpenInput();

@@ -77,6 +77,19 @@ void TAVICreator::SetResRestriction(TResRestriction r) {
   FWidth = Restricted(FWidth);
 }
 
+int32_t MaxVideoSide(TAVICodec codec) {
+  constexpr int32_t kMaxFrameSide = 16384, kMaxMpeg4Side = 8191;
+  return codec == vc_MPEG4 ? kMaxMpeg4Side : kMaxFrameSide;
+}
+
+std::string VideoSizeRefusal(int32_t width, int32_t height, TAVICodec codec) {
+  const int32_t most = MaxVideoSide(codec);
+  if (width <= most && height <= most) return {};
+  return "Unzulässige Bildgröße: ein Video im Format \"" + AVICodecName(codec) + "\" ist " +
+         "höchstens " + std::to_string(most) + " x " + std::to_string(most) +
+         " Bildpunkte groß, nicht " + std::to_string(width) + " x " + std::to_string(height) + ".";
+}
+
 bool TAVICreator::CreateAVIFile(bool showCompressorDialog, TAVIStreamTypes aStreamTypes) {
   FFailureText.clear();
   FWorkFile = FFilename;
@@ -110,6 +123,9 @@ bool TAVICreator::CreateAVIFile(bool showCompressorDialog, TAVIStreamTypes aStre
 }
 
 void TAVICreator::OpenVideoStream(bool showCompressorDialog) {
+  // Refused before the frame buffer is asked for: no codec takes a larger frame.
+  const std::string tooLarge = VideoSizeRefusal(FWidth, FHeight, vc_Uncompressed);
+  if (!tooLarge.empty()) throw EMorphError(tooLarge);
   FAVIBitmap.SetPixelFormat(pf24bit);
   FAVIBitmap.SetSize(FWidth, FHeight);
   FBitmapSize = uint32_t(FAVIBitmap.ImageSize());
@@ -120,6 +136,8 @@ void TAVICreator::OpenVideoStream(bool showCompressorDialog) {
     CloseAVIFile(true);
     return;
   }
+  const std::string codecRefuses = VideoSizeRefusal(FWidth, FHeight, FAVIOptions.Codec);
+  if (!codecRefuses.empty()) throw EMorphError(codecRefuses);
   TAVIVideoFormat format;
   format.FPS = FFPS;
   format.Width = FAVIBitmap.Width();

@@ -39,6 +39,13 @@ class TAVIStreamTypes {
   uint8_t FBits = 0;
 };
 
+// The largest width and height a video written with codec can have: what its encoder accepts
+// (MPEG-4 Part 2 stores 13 bits, libx264 takes 16384), and for every codec no more than a
+// frame of 16384 x 16384, whose uncompressed bytes still fit into one part of the file.
+int32_t MaxVideoSide(TAVICodec codec);
+// The message for a video size above MaxVideoSide(codec); empty when the size fits.
+std::string VideoSizeRefusal(int32_t width, int32_t height, TAVICodec codec);
+
 class TAVICreator {
  public:
   TAVICreator();

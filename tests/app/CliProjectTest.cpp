@@ -123,7 +123,8 @@ TEST(CliProject, FrameFieldsKeepTheOtherRowsOfTheTarget) {
   const std::string even = p.Dir.File("even.bmp"), both = p.Dir.File("both.bmp");
   ASSERT_EQ(RunCli({"frame", p.Project, "--at", "1/3", "-o", even, "--field", "even"}).ExitCode, 0);
   ASSERT_EQ(RunCli({"frame", p.Project, "--at", "1/3", "-o", both}).ExitCode, 0);
-  TLoaded e(p.Project);  // the target holds what loading left in it
+  TLoaded e(p.Project);
+  e.m.AllocPixBuffers();  // the target holds what making the buffers left in it
   const TBitmap fe = Decoded(even), fb = Decoded(both);
   int differentOddRows = 0;
   for (int y = 0; y < 240; ++y) {

@@ -1,6 +1,10 @@
 #include "CliRun.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "VideoTestTools.h"
 
@@ -35,6 +39,34 @@ bool CanRunAsNobody() {
 
 TCliResult RunCliAsNobody(const std::vector<std::string>& args) {
   return RunCliWith("setpriv --reuid=nobody --regid=nogroup --clear-groups ", args);
+}
+
+TCliResult RunCliLimited(const std::vector<std::string>& args, TChildLimits limits) {
+  TTempDir dir;
+  const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+  std::vector<std::string> argv{QUORVEL_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  const TChildEnd end = RunInChild(
+      [&] {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
+          return 126;
+        ::execv(cargv[0], cargv.data());
+        return 127;
+      },
+      limits);
+  TCliResult r;
+  r.ExitCode = end.ExitCode;
+  r.Signal = end.Signal;
+  r.PeakMemoryKiB = end.PeakMemoryKiB;
+  r.Out = ReadAll(out);
+  r.Err = ReadAll(err);
+  return r;
 }
 
 }  // namespace qv::test

@@ -102,6 +102,7 @@ class Synthesis : public ::testing::Test {
   void SetUp() override {
     m.NewProject("", W, H);
     m.SetMorphMode(mm_Points);
+    m.AllocPixBuffers();
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         m.Source1().SourcePix()[(H - 1 - y) * W + x] = Pix1(x, y);

@@ -109,6 +109,7 @@ TEST_F(SourceImage, NarrowPictureKeepsItsWidth) {
 TEST_F(SourceImage, PixelBufferIsTheRectangleStretchedByTheNearestRule) {
   S().SetSourceImageName(PatternFile("a.bmp", 1000, 500));
   m.setRectOrigin(S(), {200, 0});
+  m.AllocPixBuffers();
   const uint32_t* pix = S().SourcePix();
   ASSERT_NE(pix, nullptr);
   for (int32_t y = 0; y < 300; ++y)

@@ -35,6 +35,7 @@ class TargetSize : public TPictureTest {
 
 TEST_F(TargetSize, SettingTheSameSizeAgainKeepsEverything) {
   m.AddPoint(m.Source1(), {123, 45});
+  m.AllocPixBuffers();
   m.SetModified(false);
   const uint32_t* pix1 = m.Source1().SourcePix();
   const uint32_t* target = m.TargetPix();
@@ -44,10 +45,12 @@ TEST_F(TargetSize, SettingTheSameSizeAgainKeepsEverything) {
   EXPECT_EQ(m.TargetPix(), target);
   EXPECT_EQ(m.Source1().Angles()[4], (TPoint{123, 45}));
 
-  // After Clear the buffers are missing and the same size allocates them again.
+  // After Clear the buffers are missing; the size stays and they can be made again.
   m.Clear();
   ASSERT_EQ(m.TargetPix(), nullptr);
   m.setTargetImageSize(400, 300);
+  EXPECT_EQ(m.TargetPix(), nullptr);
+  m.AllocPixBuffers();
   EXPECT_NE(m.TargetPix(), nullptr);
   EXPECT_NE(m.Source1().SourcePix(), nullptr);
   EXPECT_NE(m.Source2().SourcePix(), nullptr);
@@ -80,8 +83,11 @@ TEST_F(TargetSize, PointsScaleByMulDivRoundingHalvesAwayFromZero) {
   EXPECT_TRUE(m.Modified());
 }
 
-TEST_F(TargetSize, ImpossibleSizesAreRefusedAndLeaveNoBuffers) {
+TEST_F(TargetSize, ImpossibleSizesAreRefusedAndChangeNothing) {
   m.AddPoint(m.Source1(), {50, 60});
+  m.AllocPixBuffers();
+  const uint32_t* target = m.TargetPix();
+  const uint32_t* pix1 = m.Source1().SourcePix();
   struct Size {
     int32_t cx, cy;
   } sizes[] = {{0, 10}, {10, 0}, {-5, 5}, {16385, 10}, {10, 16385}, {INT32_MAX, 1}};
@@ -90,18 +96,22 @@ TEST_F(TargetSize, ImpossibleSizesAreRefusedAndLeaveNoBuffers) {
     m.setTargetImageSize(s.cx, s.cy);
     EXPECT_EQ(dialogs.Texts(TKind::Message), std::vector<std::string>{"Unzulässige Bildgröße"})
         << s.cx << " x " << s.cy;
-    EXPECT_EQ(m.TargetPix(), nullptr);
-    EXPECT_EQ(m.Source1().SourcePix(), nullptr);
+    EXPECT_EQ(m.Width(), 400);
+    EXPECT_EQ(m.TargetPix(), target);
+    EXPECT_EQ(m.Source1().SourcePix(), pix1);
     EXPECT_EQ(m.Source1().Angles()[4], (TPoint{50, 60})) << "points unchanged";
   }
   // The largest accepted side.
   dialogs.ClearShown();
   m.setTargetImageSize(16384, 2);
   EXPECT_TRUE(dialogs.Shown().empty());
+  m.AllocPixBuffers();
   EXPECT_NE(m.TargetPix(), nullptr);
   m.setTargetImageSize(400, 300);
   EXPECT_TRUE(dialogs.Shown().empty());
   EXPECT_EQ(m.Width(), 400);
+  EXPECT_EQ(m.Source2().SourcePix(), nullptr) << "the buffers of the old size are gone";
+  m.AllocPixBuffers();
   EXPECT_NE(m.Source2().SourcePix(), nullptr);
 }
 
@@ -123,6 +133,7 @@ class Composition : public TargetSize {
  protected:
   void Prepare(int32_t W, int32_t H, int32_t bgW, int32_t bgH) {
     m.setTargetImageSize(W, H);
+    m.AllocPixBuffers();
     m.BackGround().SetWidth(bgW);
     m.BackGround().SetHeight(bgH);
     m.BackGround().AsureBGBMP();

@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, CloseQueryAsksBeforeLosingWork) {
   } cases[] = {
       {TSaveAnswer::No, false, nullptr, true},    {TSaveAnswer::Cancel, true, nullptr, false},
       {TSaveAnswer::Yes, true, nullptr, true},    {TSaveAnswer::Yes, false, "", false},
-      {TSaveAnswer::Yes, false, "Neu.qvp", true},
+      {TSaveAnswer::Yes, false, "Neu.qvp", true}, {TSaveAnswer::Cancel, false, nullptr, false},
   };
   const std::string project = CopyExample(FDir);
   for (const Case& c : cases) {

@@ -8,7 +8,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX  ?= /usr/local
 
-.PHONY: all deps configure build run test install asan-test fuzz fuzz-seeds bench format clean
+.PHONY: all deps configure build run test install uninstall asan-test fuzz fuzz-seeds bench format clean
 
 all: build
 
@@ -33,6 +33,11 @@ test: build
 # PREFIX (and below DESTDIR, when given, for staging a package).
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what the last install put down (listed in $(BUILD)/install_manifest.txt) and
+# refreshes the MIME and desktop databases, so that the file types are gone too.
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DQV_MANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
 
 # The non-UI libraries and their tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps

@@ -5,11 +5,14 @@
 
 rm -rf "$QUORVEL_WORK"
 mkdir -p "$QUORVEL_WORK"
+marker=$QUORVEL_WORK/before-install
+touch "$marker"
 
 # check_tree ROOT PREFIX: the installed files below ROOT, installed for PREFIX.
 check_tree() {
   local root=$1 prefix=$2 f size kind name
-  for f in share/applications/quorvel.desktop share/mime/packages/quorvel.xml \
+  for f in share/applications/de.zunt.quorvel.desktop share/mime/packages/quorvel.xml \
+      share/metainfo/de.zunt.quorvel.metainfo.xml \
       share/man/man1/quorvel.1 share/man/man1/quorvel-cli.1 share/quorvel/sounds/flup.wav \
       share/quorvel/examples/example.qvp share/doc/quorvel/README.md; do
     [ -f "$root/$f" ] || fail "missing $f"
@@ -23,7 +26,7 @@ check_tree() {
       [ ! -e "$root/bin/$name" ] || fail "bin/$name installed without its target"
     fi
   done
-  for name in quorvel:apps application-x-quorvel-project:mimetypes \
+  for name in de.zunt.quorvel:apps application-x-quorvel-project:mimetypes \
       application-x-quorvel-sequence:mimetypes; do
     kind=${name##*:}
     name=${name%%:*}
@@ -64,5 +67,9 @@ HOME=$home XDG_DATA_HOME=$home/.local/share \
 check_tree "$PREFIX" "$PREFIX"
 [ -f "$PREFIX/share/mime/mime.cache" ] || fail "MIME database not updated"
 [ -z "$(find "$home" -mindepth 1)" ] || fail "install wrote into the home folder"
+# Nothing in the build folder but CMake's manifest (the tests' own folders aside).
+written=$(find "$QUORVEL_BUILD" -newer "$marker" ! -type d ! -name install_manifest.txt \
+  ! -path "$QUORVEL_BUILD/tests/*" ! -path "$QUORVEL_BUILD/Testing/*")
+[ -z "$written" ] || fail "install wrote into the build folder: $written"
 
 finish

@@ -1,5 +1,6 @@
 # Quorvel: the two commands a fresh machine needs are `make run` and `make test`.
 BUILD   ?= build
+DEB     ?= build-deb
 ASAN    ?= build-asan
 FUZZ    ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -8,7 +9,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX  ?= /usr/local
 
-.PHONY: all deps configure build run test install uninstall asan-test fuzz fuzz-seeds bench format clean
+.PHONY: all deps configure build run test install uninstall deb asan-test fuzz fuzz-seeds bench format clean
 
 all: build
 
@@ -39,6 +40,11 @@ install: build
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DQV_MANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
 
+# The Debian package from debian/ (dpkg-buildpackage in a copy of the tree below DEB, then
+# lintian, which must show no error).
+deb: deps
+	@bash scripts/make-deb $(DEB)
+
 # The non-UI libraries and their tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
 	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_UI=OFF -DQUORVEL_BENCH=OFF >/dev/null
@@ -65,4 +71,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	@rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB)

@@ -7,6 +7,8 @@ rm -rf "$QUORVEL_WORK"
 mkdir -p "$QUORVEL_WORK"
 marker=$QUORVEL_WORK/before-install
 touch "$marker"
+user_manifest=$QUORVEL_BUILD/install_manifest.txt
+user_manifest_before=$(cat "$user_manifest" 2>/dev/null || echo none)
 
 # check_tree ROOT PREFIX: the installed files below ROOT, installed for PREFIX.
 check_tree() {
@@ -53,7 +55,7 @@ check_tree() {
 
 # 1. Staged, as a package build does it.
 stage=$QUORVEL_WORK/stage
-DESTDIR=$stage cmake --install "$QUORVEL_BUILD" --prefix /opt/quorvel-test >"$QUORVEL_WORK/stage.log"
+DESTDIR=$stage test_install --prefix /opt/quorvel-test >"$QUORVEL_WORK/stage.log"
 outside=$(cd "$stage" && find . -mindepth 1 ! -type d ! -path './opt/quorvel-test/*')
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 check_tree "$stage/opt/quorvel-test" /opt/quorvel-test
@@ -63,13 +65,16 @@ check_tree "$stage/opt/quorvel-test" /opt/quorvel-test
 home=$QUORVEL_WORK/home
 mkdir -p "$home"
 HOME=$home XDG_DATA_HOME=$home/.local/share \
-  cmake --install "$QUORVEL_BUILD" --prefix "$PREFIX" >"$QUORVEL_WORK/install.log"
+  test_install --prefix "$PREFIX" >"$QUORVEL_WORK/install.log"
 check_tree "$PREFIX" "$PREFIX"
 [ -f "$PREFIX/share/mime/mime.cache" ] || fail "MIME database not updated"
 [ -z "$(find "$home" -mindepth 1)" ] || fail "install wrote into the home folder"
-# Nothing in the build folder but CMake's manifest (the tests' own folders aside).
-written=$(find "$QUORVEL_BUILD" -newer "$marker" ! -type d ! -name install_manifest.txt \
+# Nothing in the build folder but CMake's manifest (the tests' own folders aside), and the
+# manifest of an earlier `make install` is left alone.
+written=$(find "$QUORVEL_BUILD" -newer "$marker" ! -type d ! -name 'install_manifest*.txt' \
   ! -path "$QUORVEL_BUILD/tests/*" ! -path "$QUORVEL_BUILD/Testing/*")
 [ -z "$written" ] || fail "install wrote into the build folder: $written"
+[ "$(cat "$user_manifest" 2>/dev/null || echo none)" = "$user_manifest_before" ] ||
+  fail "the tests' install replaced the manifest of make install"
 
 finish

@@ -12,9 +12,9 @@ echo keep >"$prefix/bin/other-program"
 echo keep >"$prefix/share/doc/other/README"
 
 HOME=$home XDG_DATA_HOME=$home/.local/share \
-  cmake --install "$QUORVEL_BUILD" --prefix "$prefix" >"$QUORVEL_WORK/uninstall-install.log"
+  test_install --prefix "$prefix" >"$QUORVEL_WORK/uninstall-install.log"
 manifest=$QUORVEL_WORK/uninstall-manifest.txt
-cp "$QUORVEL_BUILD/install_manifest.txt" "$manifest"
+cp "$TEST_MANIFEST" "$manifest"
 # The files below the prefix but the databases and the others' files.
 ours() {
   find "$prefix" -type f ! \( -path "$prefix/share/mime/*" ! -path "$prefix/share/mime/packages/*" \) \

@@ -6,7 +6,7 @@
 #   share/icons/hicolor/*/{apps,mimetypes}/...          application and file-type icons
 #   share/man/man1/quorvel.1, quorvel-cli.1             manual pages
 #   share/bash-completion/completions/quorvel-cli       shell completion of quorvel-cli
-#   share/zsh/site-functions/_quorvel-cli               (bash, zsh, fish)
+#   share/zsh/site-functions/_quorvel-cli               (bash, zsh, fish; see below)
 #   share/fish/vendor_completions.d/quorvel-cli.fish
 #   share/quorvel/examples/                             the example project with its pictures
 #   share/quorvel/sounds/flup.wav                       the editor's sound
@@ -28,13 +28,17 @@ foreach(program quorvel quorvel-cli)
   endif()
 endforeach()
 
-# Shell completion of quorvel-cli, in the folders bash-completion, zsh and fish search.
+# Shell completion of quorvel-cli, in the folders bash-completion, zsh and fish search. zsh
+# looks in share/zsh/site-functions below /usr/local; Debian's zsh looks for a package's
+# completions in share/zsh/vendor-completions below /usr instead (debian/rules says so).
+set(QUORVEL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
+  "Where the zsh completion of quorvel-cli goes, relative to the prefix")
 if(TARGET quorvel-cli)
   set(QUORVEL_COMPLETIONS ${PROJECT_SOURCE_DIR}/completions)
   install(FILES ${QUORVEL_COMPLETIONS}/quorvel-cli.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quorvel-cli)
   install(FILES ${QUORVEL_COMPLETIONS}/_quorvel-cli
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+    DESTINATION ${QUORVEL_ZSH_COMPLETION_DIR})
   install(FILES ${QUORVEL_COMPLETIONS}/quorvel-cli.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 endif()

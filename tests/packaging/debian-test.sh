@@ -3,7 +3,8 @@
 # program's, every build dependency is in scripts/install-deps, the homepage is the
 # metainfo's, debian/rules is executable. With QUORVEL_TEST_DEB=1 (several minutes) it also
 # builds the package with `make deb` into a scratch folder (lintian must show no error), looks
-# at its contents and runs quorvel-cli --version from the unpacked package.
+# at its contents, installs it with dpkg into a throw-away root (whose missing base system
+# dpkg is told to overlook), runs quorvel-cli --version from there and purges it again.
 . "$(dirname "$0")/lib.sh"
 
 deb=$QUORVEL_SOURCE/debian
@@ -34,14 +35,22 @@ if [ "${QUORVEL_TEST_DEB:-0}" = 1 ]; then
     contents=$(dpkg-deb -c "$package" | awk '{print $6}')
     for f in ./usr/bin/quorvel ./usr/bin/quorvel-cli ./usr/share/applications/de.zunt.quorvel.desktop \
         ./usr/share/metainfo/de.zunt.quorvel.metainfo.xml ./usr/share/man/man1/quorvel-cli.1.gz \
-        ./usr/share/bash-completion/completions/quorvel-cli ./usr/share/doc/quorvel/copyright; do
+        ./usr/share/bash-completion/completions/quorvel-cli ./usr/share/zsh/vendor-completions/_quorvel-cli \
+        ./usr/share/fish/vendor_completions.d/quorvel-cli.fish ./usr/share/doc/quorvel/copyright; do
       grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
     done
     root=$QUORVEL_WORK-deb-root
     rm -rf "$root"
-    dpkg-deb -x "$package" "$root"
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+    touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+    dpkg_root() { dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null "$@"; }
+    dpkg_root -i "$package" >"$QUORVEL_WORK-deb-dpkg.log" 2>&1 ||
+      fail "dpkg -i failed: $(cat "$QUORVEL_WORK-deb-dpkg.log")"
     got=$("$root/usr/bin/quorvel-cli" --version) || fail "quorvel-cli --version failed in the package"
     [ "$got" = "quorvel-cli $version" ] || fail "the packaged quorvel-cli says '$got'"
+    dpkg_root -P quorvel >>"$QUORVEL_WORK-deb-dpkg.log" 2>&1 || fail "dpkg -P failed"
+    left=$(find "$root" -type f ! -path "$root/var/lib/dpkg/*")
+    [ -z "$left" ] || fail "purging the package left $left"
     rm -rf "$root" "$out"
   else
     fail "no package $package"

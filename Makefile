@@ -1,5 +1,6 @@
 # Quorvel: the two commands a fresh machine needs are `make run` and `make test`.
 BUILD   ?= build
+DEB     ?= build-deb
 ASAN    ?= build-asan
 FUZZ    ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -8,7 +9,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX  ?= /usr/local
 
-.PHONY: all deps configure build run test install asan-test fuzz fuzz-seeds bench format clean
+.PHONY: all deps configure build run test install uninstall deb asan-test fuzz fuzz-seeds bench format clean
 
 all: build
 
@@ -33,6 +34,16 @@ test: build
 # PREFIX (and below DESTDIR, when given, for staging a package).
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what the last install put down (listed in $(BUILD)/install_manifest.txt) and
+# refreshes the MIME and desktop databases, so that the file types are gone too.
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DQV_MANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# The Debian package from debian/ (dpkg-buildpackage in a copy of the tree below DEB, then
+# lintian, which must show no error).
+deb: deps
+	@bash scripts/make-deb $(DEB)
 
 # The non-UI libraries and their tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
@@ -60,4 +71,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	@rm -rf $(BUILD) $(ASAN) $(FUZZ) $(DEB)

@@ -4,4 +4,6 @@
 set(CMAKE_INSTALL_FULL_DATADIR "${CMAKE_INSTALL_PREFIX}/${QV_DATADIR}")
 # The same folder with break points after every "/", for running text.
 string(REPLACE "/" "/\\:" QUORVEL_EXAMPLES_DIR "${CMAKE_INSTALL_FULL_DATADIR}/quorvel/examples")
-configure_file("${QV_MAN_IN}" "${QV_MAN_OUT}" @ONLY)
+message(STATUS "Installing: ${QV_MAN_OUT}")
+configure_file("${QV_MAN_IN}" "${QV_MAN_OUT}" @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -1,9 +1,13 @@
 # What `cmake --install` (and `make install`) puts below the prefix (default /usr/local):
 #   bin/quorvel, bin/quorvel-cli                       the editor and the command-line tool
-#   share/applications/quorvel.desktop                  desktop entry
+#   share/applications/de.zunt.quorvel.desktop          desktop entry
+#   share/metainfo/de.zunt.quorvel.metainfo.xml         AppStream metainfo (software centres)
 #   share/mime/packages/quorvel.xml                     the .qvp and .msq file types
 #   share/icons/hicolor/*/{apps,mimetypes}/...          application and file-type icons
 #   share/man/man1/quorvel.1, quorvel-cli.1             manual pages
+#   share/bash-completion/completions/quorvel-cli       shell completion of quorvel-cli
+#   share/zsh/site-functions/_quorvel-cli               (bash, zsh, fish; see below)
+#   share/fish/vendor_completions.d/quorvel-cli.fish
 #   share/quorvel/examples/                             the example project with its pictures
 #   share/quorvel/sounds/flup.wav                       the editor's sound
 #   share/doc/quorvel/README.md
@@ -15,6 +19,8 @@
 include(GNUInstallDirs)
 
 set(QUORVEL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quorvel)
+# The application ID: the name of the desktop entry, the application icon and the metainfo.
+set(QUORVEL_APP_ID de.zunt.quorvel)
 
 foreach(program quorvel quorvel-cli)
   if(TARGET ${program})
@@ -22,9 +28,26 @@ foreach(program quorvel quorvel-cli)
   endif()
 endforeach()
 
+# Shell completion of quorvel-cli, in the folders bash-completion, zsh and fish search. zsh
+# looks in share/zsh/site-functions below /usr/local; Debian's zsh looks for a package's
+# completions in share/zsh/vendor-completions below /usr instead (debian/rules says so).
+set(QUORVEL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions CACHE STRING
+  "Where the zsh completion of quorvel-cli goes, relative to the prefix")
+if(TARGET quorvel-cli)
+  set(QUORVEL_COMPLETIONS ${PROJECT_SOURCE_DIR}/completions)
+  install(FILES ${QUORVEL_COMPLETIONS}/quorvel-cli.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quorvel-cli)
+  install(FILES ${QUORVEL_COMPLETIONS}/_quorvel-cli
+    DESTINATION ${QUORVEL_ZSH_COMPLETION_DIR})
+  install(FILES ${QUORVEL_COMPLETIONS}/quorvel-cli.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+endif()
+
 set(QUORVEL_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
-install(FILES ${QUORVEL_RESOURCES}/quorvel.desktop
+install(FILES ${QUORVEL_RESOURCES}/${QUORVEL_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${QUORVEL_RESOURCES}/${QUORVEL_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${QUORVEL_RESOURCES}/quorvel-mime.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quorvel.xml)
 install(DIRECTORY ${QUORVEL_RESOURCES}/icons/hicolor
@@ -38,16 +61,17 @@ install(FILES
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
 
 # Manual pages carry the program's version and the folder of the installed example; the
-# prefix is known only when installing (cmake --install --prefix), so they are made then.
+# prefix is known only when installing (cmake --install --prefix), so they are made then,
+# straight into their place (not into the build tree), and listed in the install manifest.
 foreach(page quorvel.1 quorvel-cli.1)
   install(CODE "
     set(QV_MAN_IN \"${PROJECT_SOURCE_DIR}/man/${page}.in\")
-    set(QV_MAN_OUT \"${PROJECT_BINARY_DIR}/man/${page}\")
+    set(QV_MAN_OUT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${page}\")
     set(QV_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
     set(QUORVEL_VERSION_STRING \"${QUORVEL_VERSION_STRING}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/ConfigureManPage.cmake\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${QV_MAN_OUT}\")
   ")
-  install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 find_program(QUORVEL_UPDATE_MIME_DATABASE update-mime-database)

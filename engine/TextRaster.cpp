@@ -5,14 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "BuiltinFont.h"
+#include "FontLookup.h"
 #include "TextDecode.h"
-
-#ifndef QUORVEL_FONT_DIRS
-#define QUORVEL_FONT_DIRS "/usr/share/fonts/truetype/dejavu"
-#endif
 
 namespace qv {
 
@@ -27,7 +23,7 @@ struct TTextRaster::TFace {
 
 namespace {
 
-constexpr const char* kFontFileName = "DejaVuSans.ttf";
+constexpr const char* kFontFamily = "DejaVu Sans";
 
 // Ink may go to rows Top .. Bottom - 1 and columns 0 .. Width - 1.
 struct TInkClip {
@@ -124,19 +120,6 @@ void RenderBuiltin(int64_t x, int64_t y, int32_t height, const std::u32string& t
   }
 }
 
-std::string FindDefaultFont() {
-  const std::string dirs = QUORVEL_FONT_DIRS;
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string path = dirs.substr(start, end - start) + "/" + kFontFileName;
-    std::error_code ec;
-    if (end > start && std::filesystem::is_regular_file(path, ec)) return path;
-    start = end + 1;
-  }
-  return std::string();
-}
-
 }  // namespace
 
 TTextRaster::TTextRaster(const std::string& fontFile) {
@@ -158,7 +141,7 @@ TTextRaster::TTextRaster(const std::string& fontFile) {
 TTextRaster::~TTextRaster() = default;
 
 TTextRaster& TTextRaster::Default() {
-  static TTextRaster raster(FindDefaultFont());
+  static TTextRaster raster(FindFontFile(kFontFamily));
   return raster;
 }
 

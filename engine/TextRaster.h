@@ -23,7 +23,7 @@ class TTextRaster {
   TTextRaster(const TTextRaster&) = delete;
   TTextRaster& operator=(const TTextRaster&) = delete;
 
-  // DejaVuSans from the system's font folders, else the built-in font; made at first use.
+  // DejaVu Sans wherever fontconfig finds it, else the built-in font; made at first use.
   static TTextRaster& Default();
 
   bool Builtin() const { return !FFace; }

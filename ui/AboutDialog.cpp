@@ -54,6 +54,9 @@ void ShowAboutDialog(QWidget* parent) {
       new QLabel(QStringLiteral("© %1 Quorvel-Projekt").arg(QDate::currentDate().year()), &dlg);
   year->setAlignment(Qt::AlignCenter);
   layout->addWidget(year);
+  auto* licence = new QLabel(QStringLiteral("Lizenz: GNU GPL v3 oder später"), &dlg);
+  licence->setAlignment(Qt::AlignCenter);
+  layout->addWidget(licence);
   layout->addWidget(Link(QString::fromLatin1(kManualUrl), QStringLiteral("Anleitung"), &dlg));
   layout->addWidget(Link(QString::fromLatin1(kExamplesUrl), QStringLiteral("Beispiele"), &dlg));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);

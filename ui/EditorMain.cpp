@@ -67,6 +67,7 @@ int RunEditor(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.zunt.quorvel"));
     TQtDialogs dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
     TQtCompressorDialog codecs;  // the writer's codec choice as a window

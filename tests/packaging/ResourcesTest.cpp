@@ -93,8 +93,16 @@ const char* const kToolIcons[] = {"file-new",
                                   "morph-remove",
                                   "properties",
                                   "render-now"};
-const char* const kDesktopIcons[] = {"quorvel", "application-x-quorvel-project",
-                                     "application-x-quorvel-sequence"};
+// Desktop icons: the theme folder, the name in the icon theme and the name in the resources.
+struct TDesktopIcon {
+  const char* Kind;
+  const char* ThemeName;
+  const char* Alias;
+};
+const TDesktopIcon kDesktopIcons[] = {
+    {"apps", "de.zunt.quorvel", "quorvel"},
+    {"mimetypes", "application-x-quorvel-project", "application-x-quorvel-project"},
+    {"mimetypes", "application-x-quorvel-sequence", "application-x-quorvel-sequence"}};
 
 TEST(ResourceList, NamesExistingFilesUnderUniqueAliases) {
   const auto entries = ReadQrc();
@@ -121,10 +129,10 @@ TEST(ResourceList, HasEveryIconAtEverySizeWithThatPixelSize) {
     for (int size : {16, 24, 32, 48})
       check("icons/" + std::to_string(size) + "/" + name + ".png", size);
   }
-  for (const char* name : kDesktopIcons) {
-    check(std::string("icons/") + name + ".png", 256);
+  for (const auto& icon : kDesktopIcons) {
+    check(std::string("icons/") + icon.Alias + ".png", 256);
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-      check("icons/" + std::to_string(size) + "/" + name + ".png", size);
+      check("icons/" + std::to_string(size) + "/" + icon.Alias + ".png", size);
   }
 }
 
@@ -137,8 +145,8 @@ TEST(ResourceList, ActiveModeIconsDifferFromTheNormalOnes) {
 
 TEST(DesktopIcons, HicolorTreeHasEverySizeAndTheScalableDrawing) {
   const std::string root = SourcePath("resources/icons/hicolor/");
-  for (const char* name : kDesktopIcons) {
-    const std::string kind = std::string(name) == "quorvel" ? "apps" : "mimetypes";
+  for (const auto& icon : kDesktopIcons) {
+    const std::string kind = icon.Kind, name = icon.ThemeName;
     for (uint32_t size : {16u, 22u, 24u, 32u, 48u, 64u, 128u, 256u}) {
       const std::string dir = std::to_string(size) + "x" + std::to_string(size);
       EXPECT_EQ(PngSize(root + dir + "/" + kind + "/" + name + ".png"), std::make_pair(size, size))

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 need_installed
 
-entry=$PREFIX/share/applications/quorvel.desktop
+entry=$PREFIX/share/applications/de.zunt.quorvel.desktop
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 
@@ -12,6 +12,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Exec)" = "quorvel %f" ] || fail "Exec is '$(value Exec)'"
 [ "$(value Type)" = "Application" ] || fail "Type is '$(value Type)'"
 icon=$(value Icon)
+[ "$icon" = de.zunt.quorvel ] || fail "Icon is '$icon', not the application ID"
 [ -f "$PREFIX/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "icon '$icon' not installed"
 case ";$(value Categories)" in *";Graphics;"*) ;; *) fail "not in Graphics" ;; esac
 for key in 'Name' 'Name\[de\]' 'Comment' 'Comment\[de\]'; do
@@ -25,7 +26,7 @@ types=$(value MimeType)
 IFS=';' read -ra list <<<"$types"
 for t in "${list[@]}"; do
   grep -q "type=\"$t\"" "$PREFIX/share/mime/packages/quorvel.xml" || fail "$t not defined"
-  grep -q "^$t=.*quorvel.desktop" "$PREFIX/share/applications/mimeinfo.cache" ||
+  grep -q "^$t=.*de.zunt.quorvel.desktop" "$PREFIX/share/applications/mimeinfo.cache" ||
     fail "$t not in the desktop database"
 done
 

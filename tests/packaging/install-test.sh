@@ -5,11 +5,16 @@
 
 rm -rf "$QUORVEL_WORK"
 mkdir -p "$QUORVEL_WORK"
+marker=$QUORVEL_WORK/before-install
+touch "$marker"
+user_manifest=$QUORVEL_BUILD/install_manifest.txt
+user_manifest_before=$(cat "$user_manifest" 2>/dev/null || echo none)
 
 # check_tree ROOT PREFIX: the installed files below ROOT, installed for PREFIX.
 check_tree() {
   local root=$1 prefix=$2 f size kind name
-  for f in share/applications/quorvel.desktop share/mime/packages/quorvel.xml \
+  for f in share/applications/de.zunt.quorvel.desktop share/mime/packages/quorvel.xml \
+      share/metainfo/de.zunt.quorvel.metainfo.xml \
       share/man/man1/quorvel.1 share/man/man1/quorvel-cli.1 share/quorvel/sounds/flup.wav \
       share/quorvel/examples/example.qvp share/doc/quorvel/README.md; do
     [ -f "$root/$f" ] || fail "missing $f"
@@ -23,7 +28,7 @@ check_tree() {
       [ ! -e "$root/bin/$name" ] || fail "bin/$name installed without its target"
     fi
   done
-  for name in quorvel:apps application-x-quorvel-project:mimetypes \
+  for name in de.zunt.quorvel:apps application-x-quorvel-project:mimetypes \
       application-x-quorvel-sequence:mimetypes; do
     kind=${name##*:}
     name=${name%%:*}
@@ -50,7 +55,7 @@ check_tree() {
 
 # 1. Staged, as a package build does it.
 stage=$QUORVEL_WORK/stage
-DESTDIR=$stage cmake --install "$QUORVEL_BUILD" --prefix /opt/quorvel-test >"$QUORVEL_WORK/stage.log"
+DESTDIR=$stage test_install --prefix /opt/quorvel-test >"$QUORVEL_WORK/stage.log"
 outside=$(cd "$stage" && find . -mindepth 1 ! -type d ! -path './opt/quorvel-test/*')
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 check_tree "$stage/opt/quorvel-test" /opt/quorvel-test
@@ -60,9 +65,16 @@ check_tree "$stage/opt/quorvel-test" /opt/quorvel-test
 home=$QUORVEL_WORK/home
 mkdir -p "$home"
 HOME=$home XDG_DATA_HOME=$home/.local/share \
-  cmake --install "$QUORVEL_BUILD" --prefix "$PREFIX" >"$QUORVEL_WORK/install.log"
+  test_install --prefix "$PREFIX" >"$QUORVEL_WORK/install.log"
 check_tree "$PREFIX" "$PREFIX"
 [ -f "$PREFIX/share/mime/mime.cache" ] || fail "MIME database not updated"
 [ -z "$(find "$home" -mindepth 1)" ] || fail "install wrote into the home folder"
+# Nothing in the build folder but CMake's manifest (the tests' own folders aside), and the
+# manifest of an earlier `make install` is left alone.
+written=$(find "$QUORVEL_BUILD" -newer "$marker" ! -type d ! -name 'install_manifest*.txt' \
+  ! -path "$QUORVEL_BUILD/tests/*" ! -path "$QUORVEL_BUILD/Testing/*")
+[ -z "$written" ] || fail "install wrote into the build folder: $written"
+[ "$(cat "$user_manifest" 2>/dev/null || echo none)" = "$user_manifest_before" ] ||
+  fail "the tests' install replaced the manifest of make install"
 
 finish

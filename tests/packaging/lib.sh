@@ -4,6 +4,14 @@
 set -euo pipefail
 
 PREFIX=$QUORVEL_WORK/prefix   # the plain install made by install-test.sh
+
+# cmake --install for the tests: everything (all rules are of the one default component), but
+# with its own manifest, install_manifest_Unspecified.txt, so that the manifest of the user's
+# own `make install`, which `make uninstall` reads, stays as it was.
+test_install() {
+  cmake --install "$QUORVEL_BUILD" --component Unspecified "$@"
+}
+TEST_MANIFEST=$QUORVEL_BUILD/install_manifest_Unspecified.txt
 failures=0
 
 fail() {

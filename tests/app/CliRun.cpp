@@ -3,9 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "VideoTestTools.h"
 
 namespace qv::test {
@@ -64,8 +61,8 @@ TCliResult RunCliLimited(const std::vector<std::string>& args, TChildLimits limi
   r.ExitCode = end.ExitCode;
   r.Signal = end.Signal;
   r.PeakMemoryKiB = end.PeakMemoryKiB;
-  r.Out = ReadAll(out);
-  r.Err = ReadAll(err);
+  r.Out = ReadBytes(out);
+  r.Err = ReadBytes(err);
   return r;
 }
 

@@ -78,6 +78,11 @@ bool FileTooLarge(const std::string& fn) {
 
 }  // namespace
 
+std::string TooLargeText(const std::string& fn, const std::string& what) {
+  return fn + "\rist zu groß für " + what + " (höchstens " +
+         std::to_string(kMaxProjectFileSize >> 20) + " MB)";
+}
+
 std::string FormatPointList(const TAngleArray& points) {
   std::string s;
   for (const TPoint& p : points) s += Hex4(p.X) + "," + Hex4(p.Y) + ";";
@@ -230,7 +235,11 @@ bool TMorphing::LoadFromFile(const std::string& fn) {
 
 bool TMorphing::ReadProject(const std::string& fn) {
   TDeferredEncodingError undecodable;
-  TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, undecodable.Handler());
+  if (FileTooLarge(fn)) {
+    Dialogs().ShowInformation(TooLargeText(fn, "eine Morphing-Datei"));
+    return false;
+  }
+  TIni ini(fn, te_UTF8, undecodable.Handler());
   if (!fn.empty() && ini.ReadString(kProject, "Type", "") != kProjectTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morphing-Datei");
     return false;

@@ -118,7 +118,11 @@ bool TMultiMorph::LoadFromFile(const std::string& fn) {
 
 bool TMultiMorph::ReadSequence(const std::string& fn) {
   TDeferredEncodingError undecodable;
-  TIni ini(FileTooLarge(fn) ? std::string() : fn, te_UTF8, undecodable.Handler());
+  if (FileTooLarge(fn)) {
+    Dialogs().ShowInformation(TooLargeText(fn, "eine Morph-Sequenz-Datei"));
+    return false;
+  }
+  TIni ini(fn, te_UTF8, undecodable.Handler());
   if (ini.ReadString(kSeqProject, "Type", "") != kSequenceTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morph-Sequenz-Datei");
     return false;

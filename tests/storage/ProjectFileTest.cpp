@@ -321,8 +321,12 @@ TEST_F(ProjectFile, OtherFilesAreRefused) {
   for (const char* name : {"wrong.qvp", "missing.qvp", "huge.qvp", "anna.jpg"}) {
     FDialogs.ClearShown();
     EXPECT_FALSE(m.LoadFromFile(Path("Proj/") + name));
+    const std::string expected = std::string(name) == "huge.qvp"
+                                     ? Path("Proj/huge.qvp") +
+                                           "\rist zu groß für eine Morphing-Datei (höchstens 8 MB)"
+                                     : Path("Proj/") + name + "\rist keine Morphing-Datei";
     EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Information),
-              std::vector<std::string>{Path("Proj/") + name + "\rist keine Morphing-Datei"});
+              std::vector<std::string>{expected});
     // The open document is exactly as it was, its unsaved change included.
     EXPECT_EQ(m.FileName(), Path("Proj/good.qvp"));
     EXPECT_EQ(m.Source1().Angles(), points1);

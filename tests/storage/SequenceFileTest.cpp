@@ -7,6 +7,7 @@
 #include "Bitmap.h"
 #include "Ini.h"
 #include "JpegFile.h"
+#include "MorphFile.h"
 #include "Morph.h"
 #include "MultiMorph.h"
 #include "ScriptedDialogs.h"
@@ -246,6 +247,19 @@ TEST_F(SequenceFile, OtherFilesAreRefused) {
     EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Information),
               (std::vector<std::string>{Path(name) + "\rist keine Morph-Sequenz-Datei"}));
   }
+}
+
+TEST_F(SequenceFile, AFileBeyondTheLimitIsCalledTooLargeAndLeavesTheSequence) {
+  MakeProject("Seq/a.qvp", 10);
+  TMultiMorph mm;
+  AddMember(mm, "Seq/a.qvp");
+  WriteFile(Path("Seq/gross.msq"), CrLfLines({"[$Project]", "Type=ZuntMorphSeq", ""}));
+  std::filesystem::resize_file(Path("Seq/gross.msq"), kMaxProjectFileSize + 1);
+  EXPECT_FALSE(mm.LoadFromFile(Path("Seq/gross.msq")));
+  EXPECT_EQ(mm.Count(), 1);
+  EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Information),
+            (std::vector<std::string>{Path("Seq/gross.msq") +
+                                      "\rist zu groß für eine Morph-Sequenz-Datei (höchstens 8 MB)"}));
 }
 
 TEST_F(SequenceFile, AnUndecodableBackgroundPictureIsReportedAndTheMembersLoad) {

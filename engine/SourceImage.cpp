@@ -31,6 +31,9 @@ void TMorphSource::ApplyRectWidth(int32_t w) {
     h = FSrcImg->Height();
     w = MulDiv(h, FResultWidth, FResultHeight);
   }
+  // Extreme frame shapes still cut out at least one pixel of a picture.
+  w = std::max(w, std::min(1, FSrcImg->Width()));
+  h = std::max(h, std::min(1, FSrcImg->Height()));
   // A rectangle the raster cannot hold (only from absurd sizes) keeps the old one.
   try {
     FSrcRect->SetSize(std::max(w, 0), std::max(h, 0));

@@ -61,7 +61,7 @@ int32_t TMorphing::GetTriangleIndex(TPoint pt, const TAngleArray&,
   // The mask must be the one of the current size; positions outside the frame answer -1.
   if (!mask || source.FResultWidth != W || source.FResultHeight != H) return -1;
   if (pt.X < 0 || pt.Y < 0 || pt.X >= W || pt.Y >= H) return -1;
-  const uint32_t v = SwapRedBlue(mask[size_t(H - 1 - pt.Y) * W + pt.X]) & 0xFFF;
+  const uint32_t v = SwapRedBlue(mask[size_t(H - 1 - pt.Y) * W + pt.X]) & 0xFFFFFF;
   return int32_t(v) - 1;
 }
 

@@ -1,7 +1,10 @@
 #include "EditorMain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <cstring>
 #include <iostream>
 
@@ -55,6 +58,17 @@ std::string OpenEditorSettings() {
   }
 }
 
+QTranslator* InstallQtTranslations() {
+  auto* translator = new QTranslator(qApp);  // lives as long as the application
+  if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qt"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return nullptr;
+  }
+  return translator;
+}
+
 void ReportWhenShown(QWidget& window, const std::string& text) {
   if (text.empty()) return;
   QTimer::singleShot(0, &window, [text] { Dialogs().ShowInformation(text); });
@@ -68,6 +82,7 @@ int RunEditor(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.zunt.quorvel"));
+    InstallQtTranslations();  // without them Qt's dialogs speak English
     TQtDialogs dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
     TQtCompressorDialog codecs;  // the writer's codec choice as a window

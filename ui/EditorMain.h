@@ -3,6 +3,7 @@
 
 #include <string>
 
+class QTranslator;
 class QWidget;
 
 namespace qv {
@@ -19,6 +20,10 @@ int EditorInfoOption(int argc, char** argv);
 // file, empty when nothing: a file that cannot be read (the editor then runs without settings
 // and leaves the file alone) or a line that did not decode.
 std::string OpenEditorSettings();
+// Installs Qt's own German texts (file and colour dialogs, standard buttons) into the running
+// application, which owns them; nullptr when they are not installed (qt6-translations-l10n).
+QTranslator* InstallQtTranslations();
+
 // Shows text in an information box once the event loop runs with window up; nothing for an
 // empty text.
 void ReportWhenShown(QWidget& window, const std::string& text);

@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include "Dialogs.h"
+
 namespace qv {
 
 namespace {
@@ -111,10 +113,10 @@ bool ReadDesktopEntry(const QString& path, std::string& exec, bool& terminal) {
   return !exec.empty();
 }
 
-// The desktop's default application for plain text, as the name of its desktop file.
-QString DefaultTextEditorEntry() {
+// The first answer of "xdg-mime query ..."; empty when it gives none.
+QString XdgMimeQuery(const QStringList& arguments) {
   QProcess query;
-  query.start("xdg-mime", {"query", "default", "text/plain"});
+  query.start("xdg-mime", QStringList{"query"} + arguments);
   if (!query.waitForStarted(3000) || !query.waitForFinished(5000)) {
     query.kill();
     query.waitForFinished(1000);
@@ -122,6 +124,17 @@ QString DefaultTextEditorEntry() {
   }
   if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return {};
   return QString::fromUtf8(query.readAllStandardOutput()).trimmed().section(';', 0, 0).trimmed();
+}
+
+// The desktop's default application for plain text, as the name of its desktop file.
+QString DefaultTextEditorEntry() {
+  return XdgMimeQuery({"default", "text/plain"});
+}
+
+// Whether the desktop names a program for the type of the file.
+bool HasProgramForType(const std::string& fileName) {
+  const QString type = XdgMimeQuery({"filetype", ToQ(fileName)});
+  return !type.isEmpty() && !XdgMimeQuery({"default", type}).isEmpty();
 }
 
 bool StartDetached(const std::vector<std::string>& command) {
@@ -145,7 +158,11 @@ bool OpenWithDefaultTextEditor(const std::string& fileName) {
 }  // namespace
 
 void ShellOpen(const std::string& fileName) {
-  if (!fileName.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(fileName)));
+  if (fileName.empty()) return;
+  const QUrl url = QUrl::fromLocalFile(ToQ(fileName));
+  if (!HasProgramForType(fileName) || !QDesktopServices::openUrl(url))
+    Dialogs().ShowError("Für die Datei\r" + fileName +
+                        "\rist kein Programm eingerichtet, das sie öffnen kann.");
 }
 
 std::string FindTiboProgram() {

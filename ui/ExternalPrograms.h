@@ -1,5 +1,5 @@
 // Handing files to other programs: the desktop's program for a file type, and the external
-// text editor "Tibo". Nothing waits for the program started, and no failure is reported.
+// text editor "Tibo". Nothing waits for the program started.
 #pragma once
 
 #include <string>
@@ -7,7 +7,8 @@
 
 namespace qv {
 
-// Opens the file with the program the desktop associates with its type.
+// Opens the file with the program the desktop associates with its type (xdg-mime); says so
+// when the desktop names none.
 void ShellOpen(const std::string& fileName);
 
 // Opens fileName in the text editor: the program "Tibo" (or "tibo") from the program's own

@@ -25,6 +25,7 @@
 #include "IniValues.h"
 #include "Morph.h"
 #include "MorphError.h"
+#include "TabPages.h"
 #include "UserSettings.h"
 
 namespace qv {
@@ -323,7 +324,7 @@ void TFormSettings::FormCreate() {
 // --- pages -----------------------------------------------------------------------------------
 
 void TFormSettings::SetPageVisible(int page, bool visible) {
-  PageControl1->setTabVisible(page, visible);
+  SetTabShown(*PageControl1, page, visible);
 }
 
 bool TFormSettings::PageVisible(int page) const {
@@ -331,6 +332,8 @@ bool TFormSettings::PageVisible(int page) const {
 }
 
 void TFormSettings::SetActivePage(int page) {
+  // A hidden page is never shown without its tab: the first visible one comes instead.
+  for (int i = 0; i < PageControl1->count() && !PageControl1->isTabVisible(page); ++i) page = i;
   PageControl1->setCurrentIndex(page);
 }
 
@@ -373,6 +376,7 @@ void TFormSettings::SetMHeight(int32_t v, bool fromBox) {
 void TFormSettings::SetFramesPerSecond(int32_t v) {
   FFramesPerSecond = v;
   ComboBoxFPS->setEditText(Number(v));
+  ShowRateValid(true);
 }
 
 void TFormSettings::SetInterlaceType(TInterlaceType v) {
@@ -470,15 +474,17 @@ void TFormSettings::ComboBoxUnitChange() {
 
 void TFormSettings::ComboBoxFPSChange() {
   const int32_t n = BoxNumber(ComboBoxFPS->currentText().toStdString());
-  QPalette p = ComboBoxFPS->lineEdit()->palette();
-  if (n < 1 || n > 60) {
-    p.setColor(QPalette::Text, kInvalidRateColor);
-    ComboBoxFPS->lineEdit()->setPalette(p);
-    return;
-  }
+  const bool valid = n >= 1 && n <= 60;
+  ShowRateValid(valid);
+  if (!valid) return;
   if (InSeconds()) FFramesMorph = MulDiv(FFramesMorph, n, FFramesPerSecond);
   FFramesPerSecond = n;
-  p.setColor(QPalette::Text, Qt::black);
+}
+
+// An invalid rate is dark red; a valid one has the text colour of the dialog's palette.
+void TFormSettings::ShowRateValid(bool valid) {
+  QPalette p;  // no role set: all colours come from the dialog
+  if (!valid) p.setColor(QPalette::Text, kInvalidRateColor);
   ComboBoxFPS->lineEdit()->setPalette(p);
 }
 
@@ -619,8 +625,8 @@ void TFormSettings::ObtainSettings(TMorph0& Morph) {
   Morph.SetInterlaceType(FInterlaceType);
   Morph.SetFramesPerSecond(FFramesPerSecond);
   bool takeBackground = true;
+  // The size of a morphing is the window's to change: it asks before the proportions change.
   if (auto* morphing = dynamic_cast<TMorphing*>(&Morph)) {
-    morphing->setTargetImageSize(FMWidth, FMHeight);
     morphing->SetStillImagesAtStart(FStillImagesAtStart);
     morphing->SetStillImagesAtEnd(FStillImagesAtEnd);
     morphing->SetFramesMorph(FFramesMorph);

@@ -109,6 +109,7 @@ class TFormSettings : public QDialog {
   void ComboBoxBGFormatChange();
   void ComboBoxUnitChange();
   void ComboBoxFPSChange();
+  void ShowRateValid(bool valid);
   void ComboBoxInterlaceChange();
   void ComboBoxBgTypeChange();
   void EditStillStartChange();

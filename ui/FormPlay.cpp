@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -190,9 +192,26 @@ void TFormPlayer::PlayFile(std::string& fn) {
   FVideoSize = first.size();
   FPosition = 0;
   FPanel->SetImage(first);
-  // The window takes the video's own size plus the bar.
-  resize(FVideoSize.width(), FVideoSize.height() + kBarHeight);
+  FitToVideo();
   Play();
+}
+
+// The window takes the video's own size plus the bar; a video larger than the screen is shown
+// smaller, keeping its aspect, and the window is moved onto the screen.
+void TFormPlayer::FitToVideo() {
+  QSize video = FVideoSize;
+  const QScreen* s = screen();
+  if (!s) return resize(video.width(), video.height() + kBarHeight);
+  const QRect area = s->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize room(std::max(area.width() - frame.width(), 1),
+                   std::max(area.height() - frame.height() - kBarHeight, 1));
+  if (video.width() > room.width() || video.height() > room.height())
+    video.scale(room, Qt::KeepAspectRatio);
+  resize(video.width(), video.height() + kBarHeight);
+  const QRect g = frameGeometry();
+  move(std::clamp(g.x(), area.left(), std::max(area.left(), area.right() + 1 - g.width())),
+       std::clamp(g.y(), area.top(), std::max(area.top(), area.bottom() + 1 - g.height())));
 }
 
 // --- playing ---------------------------------------------------------------------------------

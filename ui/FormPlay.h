@@ -54,6 +54,7 @@ class TFormPlayer : public QWidget {
   void MediaPlayer1Click(TPlayerButton button);
   // Keeps the button strip centred in the bar.
   void Panel2Resize();
+  void FitToVideo();
   // Releases the file.
   void FormClose();
 

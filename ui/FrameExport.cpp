@@ -28,7 +28,9 @@ void SaveIntermediateFrame(TFileDialog& dlg, const TBitmap& frame) {
   if (FileExists(file) && !Dialogs().Confirm(file + "\rexistiert bereits\r\r" +
                                              "Wollen Sie diese Datei überschreiben?"))
     return;
-  SaveFramePicture(file, frame);  // other extensions write nothing
+  if (!SaveFramePicture(file, frame))
+    Dialogs().ShowError(file + "\r\rZwischenbilder können nur als BMP- oder JPEG-Datei "
+                               "gespeichert werden (.bmp, .jpg, .jpeg).");
   StoreFileFolder("FrameDir", file);
 }
 

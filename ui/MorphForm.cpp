@@ -39,6 +39,7 @@
 #include "QtStrings.h"
 #include "Sound.h"
 #include "StorageAccess.h"
+#include "TabPages.h"
 #include "UserSettings.h"
 
 #ifdef QUORVEL_HAVE_RESOURCES
@@ -75,6 +76,7 @@ TForm1::TForm1(QStringList arguments, QWidget* parent)
   setMinimumSize(600, 400);
   setAcceptDrops(true);
   FMorphing = std::make_unique<TMorphing>();
+  FPreviewClock = SystemPreviewClock();
   FFlup = std::make_unique<TSound>(QStringLiteral(":/flup"));
   CreateActions();
   CreateMenus();
@@ -272,6 +274,7 @@ void TForm1::CreatePages() {
   layout->addWidget(PanelImages, 1);
   layout->addWidget(PanelBottom);
   CreateSequencePage();
+  DescribeControls();
 }
 
 void TForm1::CreateToolBar() {
@@ -404,7 +407,7 @@ void TForm1::FormCreate() {
   ActionPointsMiddle->setChecked(size == 3);
   ActionPointsBig->setChecked(size == 4);
   SpeedButtonD->hide();
-  PageControl1->setTabVisible(1, false);
+  SetTabShown(*PageControl1, 1, false);
   for (QAction* a : {ActionSeqNew, ActionSeqOpen, ActionSeqSave, ActionSeqSaveAs})
     a->setVisible(false);
   SetEditMode(FMorphing->MorphMode());
@@ -413,7 +416,13 @@ void TForm1::FormCreate() {
 void TForm1::FormActivate() {
   if (!FFirstActivation) return;
   FFirstActivation = false;
-  if (FMorphing->FileName().empty() && AutoZoom()) SetAutoZoom(true);
+  if (FMorphing->FileName().empty()) {
+    // The size the dialog proposes for a new morphing: the one typed last.
+    const TSizeProposal size = ProposedNewMorphSize();
+    FMorphing->NewProject("", size.Width, size.Height);
+    FFormSettings->ActivateSettings(*FMorphing);
+    if (AutoZoom()) SetAutoZoom(true);
+  }
   if (!FArguments.isEmpty()) {
     const std::string arg = FromQ(FArguments.first());
     if (QFileInfo(ToQ(arg)).isFile()) {
@@ -424,20 +433,27 @@ void TForm1::FormActivate() {
     }
   }
   if (FMorphing->FileName().empty()) {
-    // A new morphing of the size the settings dialog proposes; the dialog is not forced on
-    // the user at start ("Neues Morphing..." and "Einstellungen " offer it).
-    const TSizeProposal size = ProposedNewMorphSize();
-    FMorphing->NewProject("", size.Width, size.Height);
+    // The settings dialog, modal; whatever the answer, the new morphing has the size the
+    // dialog shows. The size label keeps "Bildgröße:" until a size is chosen or opened.
+    FFormSettings->SetActivePage(TFormSettings::pgMorphing);
+    FFormSettings->exec();
+    FFormSettings->HistoryComboBoxWidthChange();
+    FFormSettings->HistoryComboBoxHeightChange();
+    FMorphing->NewProject("", FFormSettings->MWidth(), FFormSettings->MHeight());
     FFormSettings->ActivateSettings(*FMorphing);
-    ShowTargetSize(FMorphing->Width(), FMorphing->Height());
   }
   ActionZoomAuto->setChecked(!ActionZoomAuto->isChecked());
   ActionZoomAuto->trigger();
 }
 
-void TForm1::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Once, after the first showing, whether or not the window gets the focus: desktops that
+  // prevent focus stealing would otherwise keep a command-line project unopened.
+  if (!FFirstActivation || FFirstActivationQueued) return;
+  FFirstActivationQueued = true;
+  QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormActivate(); }); },
+                            Qt::QueuedConnection);
 }
 
 // --- documents ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ class TForm1 : public QMainWindow, public TRenderHost {
   ~TForm1() override;
 
   TMorphing& Morphing() { return *FMorphing; }
+  // The zoom in thousandths, bounded to 1/16 ... 64 times.
+  static constexpr int32_t kMinZoom = 63;
+  static constexpr int32_t kMaxZoom = 64000;
   int32_t Zoom() const { return FZoom; }
   void SetZoom(int32_t v);
   bool AutoZoom() const;
@@ -73,8 +77,9 @@ class TForm1 : public QMainWindow, public TRenderHost {
   bool QuerySaveMorphing();
   // Project commands.
   void FileNew();
-  // The settings dialog on a document, showing the page pageIndex; true when confirmed.
-  bool EditSettings(TMorph0& document, int pageIndex);
+  // The settings dialog on a document, showing the page pageIndex; true when confirmed. The
+  // size of the dialog is taken (after the aspect-ratio question) only with takeSize.
+  bool EditSettings(TMorph0& document, int pageIndex, bool takeSize = true);
   // A new target size; asks first when it changes the aspect ratio of a morphing with points.
   void ChangeTargetSize(int32_t w, int32_t h);
   // The picture dialog for source 1 (start picture) or 2 (end picture).
@@ -99,7 +104,8 @@ class TForm1 : public QMainWindow, public TRenderHost {
   TFormSettings& FormSettings() { return *FFormSettings; }
   TFormPlayer& FormPlayer() { return *FFormPlayer; }
 
-  // The work of the first activation (opening the command-line file, a new morphing).
+  // The work of the first activation (opening the command-line file, or the settings dialog
+  // and a new morphing), run once after the window is first shown.
   void FormActivate();
   // Files dropped onto the window, in their order; the first one is opened as a project.
   void OpenDroppedFiles(const QStringList& names);
@@ -144,6 +150,13 @@ class TForm1 : public QMainWindow, public TRenderHost {
   int32_t ProgressPosition() const override;
   void SetProgressPosition(int32_t value) override;
   void ProcessMessages() override;
+  // The clock that paces the live preview: the time in milliseconds, and a wait until a time
+  // that keeps handling events (the keys that stop the preview). Tests set a clock of their own.
+  struct TPreviewClock {
+    std::function<int64_t()> Now;
+    std::function<void(int64_t)> WaitUntil;
+  };
+  void SetPreviewClock(TPreviewClock clock) { FPreviewClock = std::move(clock); }
   bool Playing() const { return FPlaying; }
   bool Stopped() const { return FStopped; }
   // Frames shown by RenderMorphFrame since the start.
@@ -228,7 +241,7 @@ class TForm1 : public QMainWindow, public TRenderHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -241,6 +254,7 @@ class TForm1 : public QMainWindow, public TRenderHost {
   void CreateToolBar();
   void CreatePanes();
   void CreateBottomPanel();
+  void DescribeControls();
   QAction* NewAction(const QString& name, const QString& caption, const QString& icon,
                      const QString& hint = QString());
   void FormCreate();
@@ -280,6 +294,7 @@ class TForm1 : public QMainWindow, public TRenderHost {
 
   // Preview.
   void RunLivePreview();
+  TPreviewClock SystemPreviewClock();
 
   std::unique_ptr<TMorphing> FMorphing;
   std::unique_ptr<TSound> FFlup;
@@ -304,8 +319,10 @@ class TForm1 : public QMainWindow, public TRenderHost {
   int32_t FDraggingPointIndex = -1;
   std::string FLastAVIUsed;
   bool FPlaying = false;
+  TPreviewClock FPreviewClock;
   bool FDrawTriangleIndexes = false;
   bool FFirstActivation = true;
+  bool FFirstActivationQueued = false;
   TColor FColorDialogColor = clBlack;
   int32_t FLastNoTrianglePosition = 0;  // track bar position of the last "no triangles" message
 

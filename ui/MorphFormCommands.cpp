@@ -93,7 +93,7 @@ void TForm1::ConnectCommands() {
   click(SpeedButtonLastAVI, &TForm1::SpeedButton2Click);
   click(SpeedButtonConvert, &TForm1::SpeedButtonConvertClick);
   LabelPictSize->installEventFilter(new TClickFilter(
-      LabelPictSize, [this] { EditSettings(*FMorphing, TFormSettings::pgBackground); }));
+      LabelPictSize, [this] { EditSettings(*FMorphing, TFormSettings::pgMorphing); }));
 }
 
 // --- new morphing, settings, size -------------------------------------------------------------
@@ -101,24 +101,25 @@ void TForm1::ConnectCommands() {
 void TForm1::FileNew() {
   if (!QuerySaveMorphing()) return;
   DefaultProjectDir();  // creates the default folder when it is missing
-  if (!EditSettings(*FMorphing, TFormSettings::pgMorphing)) return;
+  if (!EditSettings(*FMorphing, TFormSettings::pgMorphing, false)) return;
   SetEditMode(mm_ImgSel);
   SpeedButtonBlend->setChecked(true);
   FMorphing->NewProject("", FFormSettings->MWidth(), FFormSettings->MHeight());
+  ShowTargetSize(FMorphing->Width(), FMorphing->Height());
   UpdateCaption();
   SetAutoZoom(true);
   RepaintTarget();
   ShowMorphPage();
 }
 
-bool TForm1::EditSettings(TMorph0& document, int pageIndex) {
+bool TForm1::EditSettings(TMorph0& document, int pageIndex, bool takeSize) {
   FFormSettings->ActivateSettings(document);
   FFormSettings->SetActivePage(pageIndex);
   if (FFormSettings->exec() != QDialog::Accepted) return false;
   FFormSettings->ObtainSettings(document);
   auto* morphing = dynamic_cast<TMorphing*>(&document);
   if (!morphing) return true;
-  ChangeTargetSize(FFormSettings->MWidth(), FFormSettings->MHeight());
+  if (takeSize) ChangeTargetSize(FFormSettings->MWidth(), FFormSettings->MHeight());
   if (morphing->Paintable()) {
     // The size may have changed: the triangle caches are built anew before the frame.
     morphing->MakeFramesInit();
@@ -168,7 +169,10 @@ std::string TForm1::SaveImageSection() {
 }
 
 void TForm1::OpenProjectInTextEditor() {
-  if (QuerySaveBoth()) OpenInTextEditor(FMorphing->FileName());
+  if (!QuerySaveBoth() || FMorphing->FileName().empty()) return;
+  if (!OpenInTextEditor(FMorphing->FileName()))
+    Dialogs().ShowError("Es wurde kein Texteditor gefunden: Tibo ist nicht installiert, und der "
+                        "Standardeditor für Textdateien fehlt oder braucht ein Terminal.");
 }
 
 }  // namespace qv

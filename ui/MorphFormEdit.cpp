@@ -1,10 +1,13 @@
 // The main window's edit modes: switching, the mouse gestures on the source panes, the keys,
 // the mode help and the status memo.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -24,6 +27,12 @@ namespace {
 
 bool ShiftHeld(const QMouseEvent* e) {
   return e->modifiers() & Qt::ShiftModifier;
+}
+
+// Text boxes keep their keys (letters, Space, Backspace, Enter) to themselves.
+bool TakesText(QWidget* w) {
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->isEditable();
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
 }
 
 }  // namespace
@@ -221,7 +230,7 @@ void TForm1::DeleteTriangleAtMouse(TPaintBox&, TMorphSource& source) {
   const int32_t t =
       FMorphing->GetTriangleIndex(ScreenToImagePoint(FMouseStartPos), source.Angles(), source);
   if (t >= 0) FMorphing->DeleteTriangle(t);
-  invalidateBoth();
+  invalidateAll();
 }
 
 void TForm1::AddPointToSelection(int32_t pointIndex) {
@@ -242,7 +251,8 @@ bool TForm1::FormKeyDown(QKeyEvent* e) {
       SetEditMode(FMorphing->MorphMode() == mm_Points ? mm_Net : mm_Points);
       return true;
     }
-    if (key == Qt::Key_Minus && !keypad) {
+    // Ctrl+Minus; and the keypad's slash and minus, whose shortcuts do not fire on X11.
+    if (key == Qt::Key_Minus || (keypad && key == Qt::Key_Slash)) {
       ActionZoomOut->trigger();
       return true;
     }
@@ -252,8 +262,10 @@ bool TForm1::FormKeyDown(QKeyEvent* e) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      FMorphing->AddSelectedTriangle();
-      invalidateBoth();
+      // A hovered triangle that exists already is not added a second time.
+      if (FMorphing->GetTriangleIndex(FMorphing->SelectedAngles()) < 0)
+        FMorphing->AddSelectedTriangle();
+      invalidateAll();
       return true;
     case Qt::Key_Escape:
       FStopped = true;
@@ -279,7 +291,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* w = qobject_cast<QWidget*>(watched);
-      if (!w || w->window() != this || QApplication::activeModalWidget()) break;
+      if (!w || w->window() != this || QApplication::activeModalWidget() || TakesText(w)) break;
       bool handled = false;
       Guarded([&] { handled = FormKeyDown(static_cast<QKeyEvent*>(event)); });
       if (handled) event->accept();

@@ -101,6 +101,7 @@ int32_t TForm1::GetFitZoom() const {
 }
 
 void TForm1::SetZoom(int32_t v) {
+  v = std::clamp(v, kMinZoom, kMaxZoom);
   FMorphing->SetCurrentZoom(v);
   FZoom = v;
   const int w = std::max(MulDiv(FMorphing->Width(), v, 1000), 0);

@@ -1,8 +1,10 @@
 // The main window's preview: the track bar, the frame request and the live preview loop.
 #include <QCoreApplication>
+#include <QThread>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 
 #include "Dialogs.h"
 #include "Morph.h"
@@ -86,14 +88,33 @@ void TForm1::SpeedButtonComputeClick() {
   finish();
 }
 
-// Plays the whole transition in the target pane as fast as the frames are computed.
+TForm1::TPreviewClock TForm1::SystemPreviewClock() {
+  auto now = [] {
+    return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count());
+  };
+  return {now, [this, now](int64_t until) {
+            for (int64_t left = until - now(); left > 0 && !FStopped; left = until - now()) {
+              QCoreApplication::processEvents(QEventLoop::AllEvents, int(std::min<int64_t>(left, 10)));
+              QThread::msleep(unsigned(std::clamp<int64_t>(until - now(), 0, 5)));
+            }
+          }};
+}
+
+// Plays the whole transition in the target pane at the project's frame rate, or slower when
+// the frames take longer to compute.
 void TForm1::RunLivePreview() {
   const int32_t f = FMorphing->FramesMorph();
   if (f < 0) return;
   SetProgressMax(f);
   FMorphing->MakeFramesInit();
   const int32_t d = 2 * f + 1;
+  const int32_t fps = FMorphing->FramesPerSecond() > 0 ? FMorphing->FramesPerSecond() : 25;
+  const int64_t start = FPreviewClock.Now();
   for (int32_t i = 0; i <= f; ++i) {
+    if (i > 0) FPreviewClock.WaitUntil(start + int64_t(i) * 1000 / fps);
+    if (FStopped) break;
     SetProgressPosition(i);
     switch (FMorphing->InterlaceType()) {
       case it_none:

@@ -3,13 +3,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
+#include "FileLocations.h"
 #include "QtStrings.h"
 
 namespace qv {
@@ -101,18 +104,18 @@ std::unique_ptr<QMessageBox> TQtDialogs::MakeMessageBox(TBoxKind kind, const std
       break;
     }
     case TBoxKind::SaveQuestion: {
-      QPushButton* yes = AddButton(*box, QStringLiteral("Ja"), QMessageBox::YesRole, baYes);
-      AddButton(*box, QStringLiteral("Nein"), QMessageBox::NoRole, baNo);
+      QPushButton* yes = AddButton(*box, QStringLiteral("&Ja"), QMessageBox::YesRole, baYes);
+      AddButton(*box, QStringLiteral("&Nein"), QMessageBox::NoRole, baNo);
       QPushButton* cancel =
-          AddButton(*box, QStringLiteral("Abbrechen"), QMessageBox::RejectRole, baCancel);
+          AddButton(*box, QStringLiteral("&Abbrechen"), QMessageBox::RejectRole, baCancel);
       box->setDefaultButton(yes);
       box->setEscapeButton(cancel);
       break;
     }
     case TBoxKind::Question:
     case TBoxKind::Confirmation: {
-      AddButton(*box, QStringLiteral("Ja"), QMessageBox::YesRole, baYes);
-      QPushButton* no = AddButton(*box, QStringLiteral("Nein"), QMessageBox::NoRole, baNo);
+      AddButton(*box, QStringLiteral("&Ja"), QMessageBox::YesRole, baYes);
+      QPushButton* no = AddButton(*box, QStringLiteral("&Nein"), QMessageBox::NoRole, baNo);
       box->setDefaultButton(no);
       box->setEscapeButton(no);
       break;
@@ -174,10 +177,29 @@ QStringList TQtDialogs::QtNameFilters(const std::string& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString& p : patterns) p = p.trimmed();
-    out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-               QLatin1Char(')');
+    const QString description = WithoutPatterns(parts[i]);
+    const QString list = patterns.join(QLatin1Char(' '));
+    out << (description.isEmpty() ? list : description + QStringLiteral(" (") + list + ')');
   }
   return out;
+}
+
+QString TQtDialogs::WithoutPatterns(const QString& description) {
+  // Patterns that the description repeats, as "Bilder *.png" or "Alle (*.bmp;*.jpg)": Qt
+  // shows the patterns after the description itself.
+  static const QRegularExpression trailing(
+      QStringLiteral(R"((\s*(\([^()]*\*[^()]*\)|[^\s()]*\*[^\s()]*))+$)"));
+  return QString(description).remove(trailing).trimmed();
+}
+
+QString TQtDialogs::StartFolder(const std::string& folder) {
+  // Listing the kernel's pseudo file systems can block the dialog.
+  QString path = QFileInfo(ToQ(folder)).canonicalFilePath();
+  if (path.isEmpty()) path = QDir::cleanPath(QDir(ToQ(folder)).absolutePath());
+  for (const char* root : {"/proc", "/sys"})
+    if (path == QLatin1String(root) || path.startsWith(QLatin1String(root) + '/'))
+      return ToQ(DefaultDocumentFolder());
+  return ToQ(folder);
 }
 
 std::unique_ptr<QFileDialog> TQtDialogs::MakeFileDialog(const TFileDialog& dlg, QWidget* owner) {
@@ -198,8 +220,13 @@ std::unique_ptr<QFileDialog> TQtDialogs::MakeFileDialog(const TFileDialog& dlg, 
   QString ext = ToQ(dlg.DefaultExt);
   if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
   qd->setDefaultSuffix(ext);
-  if (!dlg.InitialDir.empty()) qd->setDirectory(ToQ(dlg.InitialDir));
-  if (!dlg.FileName.empty()) qd->selectFile(ToQ(dlg.FileName));
+  if (!dlg.InitialDir.empty()) qd->setDirectory(StartFolder(dlg.InitialDir));
+  if (!dlg.FileName.empty()) {
+    // A proposed name in a folder not to be listed keeps only its name.
+    const QFileInfo name(ToQ(dlg.FileName));
+    const bool listable = name.path() == "." || StartFolder(FromQ(name.path())) == name.path();
+    qd->selectFile(listable ? ToQ(dlg.FileName) : name.fileName());
+  }
   if (dlg.Kind == TFileDialogKind::PictureOpen) AddPicturePreview(*qd);
   return qd;
 }

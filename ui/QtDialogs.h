@@ -49,8 +49,13 @@ class TQtDialogs : public IDialogs {
   // Copies the user's choice of an accepted dialog back into dlg.
   static void TakeFileDialogResult(const QFileDialog& qd, TFileDialog& dlg);
 
-  // "desc|patterns|desc|patterns" as Qt name filters "desc (p1 p2)".
+  // "desc|patterns|desc|patterns" as Qt name filters "desc (p1 p2)"; patterns that a
+  // description repeats at its end are shown once.
   static QStringList QtNameFilters(const std::string& filter);
+  static QString WithoutPatterns(const QString& description);
+  // The folder a file dialog starts in: the documents folder instead of one under /proc or
+  // /sys.
+  static QString StartFolder(const std::string& folder);
 
  private:
   int RunBox(TBoxKind kind, const std::string& text, QWidget* owner);

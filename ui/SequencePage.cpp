@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Guarded.h"
 #include "HistoryComboBox.h"
@@ -91,7 +92,7 @@ void TSequencePage::CreateControls() {
 
   SpinEditSubSeqNr = new QSpinBox;
   SpinEditSubSeqNr->setObjectName(QStringLiteral("SpinEditSubSeqNr"));
-  SpinEditSubSeqNr->setRange(1, 10);
+  SpinEditSubSeqNr->setRange(0, 10);  // 0 is a sub-sequence of its own, as in the files
   SpinEditSubSeqNr->setValue(1);
   grid->addWidget(new QLabel(QStringLiteral("Teilsequenz:")), 1, 0);
   grid->addWidget(SpinEditSubSeqNr, 1, 1);
@@ -210,7 +211,10 @@ void TSequencePage::ShowSeqMorph() {
     FShowing = true;
     ShowPicture(ImageSeqMorph1, m->Source1().SourceImageName());
     ShowPicture(ImageSeqMorph9, m->Source2().SourceImageName());
-    SpinEditSubSeqNr->setValue(m->SubSeq());
+    // The member's own number, also when a file holds one outside the usual range.
+    const int32_t subSeq = m->SubSeq();
+    SpinEditSubSeqNr->setRange(std::min(0, subSeq), std::max(10, subSeq));
+    SpinEditSubSeqNr->setValue(subSeq);
     if (m->HorzAlign() >= ha_none && m->HorzAlign() <= ha_center)
       ComboBoxAlign->setCurrentIndex(m->HorzAlign());
     LabeledEditXPosition->setText(QString::number(m->Offset().X));
@@ -248,11 +252,11 @@ void TSequencePage::HistoryComboBoxMorphNameChange() {
   if (FShowing) return;
   TMorphing* m = SelectedSeqMorph();
   const std::string fn = HistoryComboBoxMorphName->Text();
-  if (m && !fn.empty() && QFileInfo(ToQ(fn)).isFile() && m->LoadFromFile(fn)) {
-    m->SetwithBG(false);  // the sequence's background stands in for the member's own
-    FMultiMorph.SetModified(true);
-    if (QListWidgetItem* item = ListBoxSequences->currentItem()) item->setText(ToQ(m->Name()));
-  }
+  // While a name is typed, the box keeps the text until it names a project.
+  if (!m || fn.empty() || !QFileInfo(ToQ(fn)).isFile() || !m->LoadFromFile(fn)) return;
+  m->SetwithBG(false);  // the sequence's background stands in for the member's own
+  FMultiMorph.SetModified(true);
+  if (QListWidgetItem* item = ListBoxSequences->currentItem()) item->setText(ToQ(m->Name()));
   ShowSeqMorph();
 }
 
@@ -266,6 +270,7 @@ void TSequencePage::OpenMorphClick() {
   HistoryComboBoxMorphName->SetText(dlg.FileName);
   HistoryComboBoxMorphName->SaveItems();
   HistoryComboBoxMorphNameChange();
+  ShowSeqMorph();  // a chosen file that is no project leaves the member's name in the box
 }
 
 void TSequencePage::SpinEditSubSeqNrChange() {

@@ -106,6 +106,17 @@ TEST_F(SourceImage, NarrowPictureKeepsItsWidth) {
   EXPECT_EQ(S().RectHeight(), 5);  // 4.5
 }
 
+TEST_F(SourceImage, FlatFrameKeepsARectangleOfOnePixelHeight) {
+  m.NewProject("", 1000, 1);  // 300 x 0.3: the rectangle would have no pixel row
+  S().SetSourceImageName(PatternFile("a.bmp", 300, 100));
+  EXPECT_EQ(S().RectWidth(), 300);
+  EXPECT_EQ(S().RectHeight(), 1);
+  const uint32_t* pix = S().SourcePix();
+  ASSERT_NE(pix, nullptr);
+  for (int32_t x = 0; x < 1000; x += 111)
+    EXPECT_EQ(pix[x], SwapRedBlue(PatternColor(x * 300 / 1000, 0))) << x;
+}
+
 TEST_F(SourceImage, PixelBufferIsTheRectangleStretchedByTheNearestRule) {
   S().SetSourceImageName(PatternFile("a.bmp", 1000, 500));
   m.setRectOrigin(S(), {200, 0});

@@ -157,6 +157,18 @@ TEST_F(TriangleGeometry, MasksNameTheLastTriangleOnAnEdgeAndAnswerMinusOneOutsid
   EXPECT_EQ(m.GetTriangleIndex({5, 24}, s1.Angles(), s1), -1);
 }
 
+TEST_F(TriangleGeometry, MasksKeepTheFullTriangleNumberBeyond4095) {
+  Make(40, 30);
+  // 4096 triangles over the upper right half, then one over the lower left half: its number
+  // 4096 does not fit into 12 bits.
+  for (int i = 0; i < 4096; ++i) m.AppendTriangle({0, 1, 2});
+  m.AppendTriangle({0, 2, 3});
+  m.UpdateTriangleMasks();
+  const TMorphSource& s1 = m.Source1();
+  EXPECT_EQ(m.GetTriangleIndex({5, 25}, s1.Angles(), s1), 4096);
+  EXPECT_EQ(m.GetTriangleIndex({30, 5}, s1.Angles(), s1), 4095);
+}
+
 TEST_F(TriangleGeometry, NoMaskOfTheCurrentSizeAnswersMinusOne) {
   Make(40, 30);
   m.AppendTriangle({0, 1, 2});

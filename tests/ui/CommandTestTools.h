@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -34,6 +36,31 @@ class CommandTest : public ::testing::Test {
 
   TScriptedDialogs FDialogs;
   QTemporaryDir FDir;
+};
+
+// A desktop that names a program for every file type while the object lives: a scripted
+// xdg-mime comes first on PATH.
+class TDesktopWithPrograms {
+ public:
+  TDesktopWithPrograms() {
+    const std::string script = FBin.path().toStdString() + "/xdg-mime";
+    {
+      std::ofstream out(script);
+      out << "#!/bin/sh\ncase \"$2\" in filetype) echo application/octet-stream;; "
+             "default) echo viewer.desktop;; esac\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    FOldPath = path ? path : "";
+    setenv("PATH", (FBin.path().toStdString() + ":" + FOldPath).c_str(), 1);
+  }
+  ~TDesktopWithPrograms() { setenv("PATH", FOldPath.c_str(), 1); }
+  TDesktopWithPrograms(const TDesktopWithPrograms&) = delete;
+  TDesktopWithPrograms& operator=(const TDesktopWithPrograms&) = delete;
+
+ private:
+  QTemporaryDir FBin;
+  std::string FOldPath;
 };
 
 // Runs action on the modal window that opens next (polling, so that the window can be opened

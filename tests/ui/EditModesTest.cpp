@@ -183,6 +183,47 @@ TEST_F(EditModesTest, DoubleClickOnATriangleRemovesAndTheSecondClickAddsItBack) 
   EXPECT_EQ(m.TriangleCount(), 0);
 }
 
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+TEST_F(EditModesTest, EnterKeepsAHoveredTriangleSingleAndTheTargetShowsEveryChange) {
+  TForm1& f = ShownForm();
+  TMorphing& m = NetMorphing(*this, f);
+  TPaintBox* pane = f.PaintBoxSrc1;
+  TPaintCounter target(f.PaintBoxTarget);
+  auto targetPainted = [&] {
+    QApplication::processEvents();
+    const bool painted = target.Count > 0;
+    target.Count = 0;
+    return painted;
+  };
+  Move(pane, QPoint(150, 80));
+  targetPainted();
+  QTest::keyClick(&f, Qt::Key_Return);
+  ASSERT_EQ(m.TriangleCount(), 1);
+  EXPECT_TRUE(targetPainted()) << "the new triangle";
+  Move(pane, QPoint(160, 85));  // hovering the triangle selects its corners
+  ASSERT_EQ(m.SelectedAngleCount(), 3);
+  QTest::keyClick(&f, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(m.TriangleCount(), 1) << "no duplicate of the hovered triangle";
+  // A double click removes the triangle, and its pixels leave the target pane at once.
+  Press(pane, QPoint(150, 80));
+  targetPainted();
+  QTest::mouseDClick(pane, Qt::LeftButton, {}, QPoint(150, 80));
+  EXPECT_EQ(m.TriangleCount(), 0);
+  EXPECT_TRUE(targetPainted()) << "the removed triangle";
+}
+
 TEST_F(EditModesTest, ImageModeDragMovesAndShiftDragResizesTheRectangle) {
   TMorphing& m = PicturesMorphing(mm_ImgSel);
   TPaintBox* pane = Form().PaintBoxSrc1;
@@ -246,6 +287,13 @@ TEST_F(EditModesTest, KeyTable) {
   QTest::keyClick(&f, Qt::Key_Minus, Qt::ControlModifier);
   EXPECT_EQ(f.Zoom(), 833) << "Ctrl+Minus of the main keyboard is \"kleiner\"";
   EXPECT_FALSE(f.AutoZoom());
+  // X11 delivers Ctrl with the keypad's slash and minus as key presses, past the shortcuts.
+  for (Qt::Key key : {Qt::Key_Slash, Qt::Key_Minus}) {
+    f.SetZoom(1000);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier | Qt::KeypadModifier);
+    QApplication::sendEvent(f.PaintBoxSrc1, &press);
+    EXPECT_EQ(f.Zoom(), 833) << "Ctrl+Num " << key;
+  }
 }
 
 TEST_F(EditModesTest, ModeHelpShowsWhileTheMouseIsOnTheHelpIcon) {

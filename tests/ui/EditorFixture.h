@@ -11,12 +11,15 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FileLocations.h"
+#include "FormOpt.h"
 #include "Morph.h"
 #include "MorphForm.h"
 #include "PaintBox.h"
@@ -70,12 +73,23 @@ class EditorTest : public ::testing::Test {
     if (!FForm) FForm = std::make_unique<TForm1>(std::move(arguments));
     return *FForm;
   }
-  // The window shown and through its first activation.
+  // The window shown and through its first activation. A start without a project shows the
+  // settings dialog modally; FAtStart answers it (cancels it unless a test says otherwise).
   TForm1& ShownForm(QStringList arguments = {}) {
     TForm1& f = Form(std::move(arguments));
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [this, &f] {
+      TFormSettings& dialog = f.FormSettings();
+      if (QApplication::activeModalWidget() != &dialog) return;
+      ++FSettingsAtStart;
+      if (FAtStart) FAtStart(dialog);
+      if (dialog.isVisible()) dialog.reject();
+    });
+    answer.start();
     f.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f.FormActivate();
+    f.FormActivate();  // when the queued first activation has not run yet
     QApplication::processEvents();
     return f;
   }
@@ -119,6 +133,8 @@ class EditorTest : public ::testing::Test {
   }
 
   TScriptedDialogs FDialogs;
+  std::function<void(TFormSettings&)> FAtStart;  // answers the settings dialog of the start
+  int FSettingsAtStart = 0;                      // times that dialog was shown modally
   QTemporaryDir FDir;
   std::unique_ptr<TForm1> FForm;
 };

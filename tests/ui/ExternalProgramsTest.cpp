@@ -1,8 +1,10 @@
 // Starting other programs: the text editor Tibo, the desktop's default text editor by its
 // desktop entry, and the desktop's program for a file type.
+#include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "ExternalPrograms.h"
 #include "FrameExport.h"
 #include "Morph.h"
+#include "MorphForm.h"
 
 namespace qv {
 
@@ -126,6 +129,7 @@ TEST_F(ExternalProgramsTest, DesktopEntryCommandsTakeTheFileForTheirFieldCodes) 
 }
 
 TEST_F(ExternalProgramsTest, PicturesGoToTheDesktopsProgramForThem) {
+  TDesktopWithPrograms desktop;
   TUrlRecorder recorder;
   QDesktopServices::setUrlHandler("file", &recorder, "Open");
   TMorphing m;
@@ -142,6 +146,39 @@ TEST_F(ExternalProgramsTest, PicturesGoToTheDesktopsProgramForThem) {
   ASSERT_EQ(recorder.Urls.size(), 2);
   EXPECT_EQ(recorder.Urls[0].toLocalFile().toStdString(), m.Source1().SourceImageName());
   EXPECT_EQ(recorder.Urls[1].toLocalFile().toStdString(), Dir() + "section.bmp");
+}
+
+TEST_F(ExternalProgramsTest, CommandsSaySoWhenTheDesktopHasNoProgramForTheType) {
+  // The desktop knows the types but names no program for them.
+  Script("xdg-mime", "[ \"$2\" = filetype ] && echo application/octet-stream; exit 0");
+  TEnvScope path = PathScope();
+  TUrlRecorder recorder;
+  QDesktopServices::setUrlHandler("file", &recorder, "Open");
+  const std::string project = Dir() + "p.qvp";
+  QFile::copy(QString::fromStdString(std::string(QUORVEL_SOURCE_DIR) + "/examples/example.qvp"),
+              QString::fromStdString(project));
+  for (const char* name : {"anfang.bmp", "ende.bmp"})
+    QFile::copy(QString::fromStdString(std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name),
+                QString::fromStdString(Dir() + name));
+  Settings().writeString("File", "LastAVI", Dir() + "last.avi");
+  Settings().writeBool("Opt", "AutoplayInt", false);
+  {
+    TForm1 f;
+    ASSERT_TRUE(f.OpenProject(project));
+    f.SetPopupSourceIndex(1);
+    f.ActionPaneEdit->trigger();  // "Bild extern bearbeiten"
+    f.SpeedButtonLastAVI->click();
+    f.ActionTibo->trigger();
+  }
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_TRUE(recorder.Urls.isEmpty());
+  const std::string none = "\rist kein Programm eingerichtet, das sie öffnen kann.";
+  EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Error),
+            (std::vector<std::string>{
+                "Für die Datei\r" + Dir() + "anfang.bmp" + none,
+                "Für die Datei\r" + Dir() + "last.avi" + none,
+                "Es wurde kein Texteditor gefunden: Tibo ist nicht installiert, und der "
+                "Standardeditor für Textdateien fehlt oder braucht ein Terminal."}));
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ TEST_F(FrameExportTest, BmpFramesKeepThePixelsAndOtherExtensionsWriteNothing) {
   std::filesystem::create_directory(Dir() + "png");
   ExportFrameAs(Dir() + "png/frame.png");
   EXPECT_FALSE(std::filesystem::exists(Dir() + "png/frame.png"));
+  EXPECT_EQ(FDialogs.Texts(TScriptedDialogs::TKind::Error),
+            std::vector<std::string>{Dir() + "png/frame.png\r\rZwischenbilder können nur als "
+                                     "BMP- oder JPEG-Datei gespeichert werden (.bmp, .jpg, .jpeg)."})
+      << "the user is told why nothing was written";
   EXPECT_EQ(Settings().readString("File", "FrameDir", ""), Dir() + "png/");
   // The dialog starts in the folder stored last.
   FDialogs.QueueFile("");

@@ -1,11 +1,16 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QSlider>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "EditorFixture.h"
+#include "HistoryComboBox.h"
 #include "QtFileMenu.h"
 
 namespace qv {
@@ -28,15 +33,80 @@ TEST_F(MainWindowTest, CaptionNamesThePageAndTheFile) {
   EXPECT_EQ(f.windowTitle(), "Quorvel - Morphing: Gesicht.qvp");
 }
 
-TEST_F(MainWindowTest, StartWithoutProjectCreatesANewMorphingOfTheProposedSize) {
+TEST_F(MainWindowTest, StartWithoutProjectShowsTheSettingsAndTakesTheSizeTheyShow) {
+  int page = -1;
+  FAtStart = [&](TFormSettings& dialog) { page = dialog.ActivePage(); };  // then cancelled
   TForm1& f = ShownForm();
+  EXPECT_EQ(FSettingsAtStart, 1) << "shown modally, once";
+  EXPECT_EQ(page, TFormSettings::pgMorphing);
   EXPECT_TRUE(f.Morphing().FileName().empty());
-  EXPECT_EQ(f.Morphing().Width(), 810);
+  EXPECT_EQ(f.Morphing().Width(), 810) << "the proposed size";
   EXPECT_EQ(f.Morphing().Height(), 1080);
   EXPECT_FALSE(f.Morphing().Modified());
-  EXPECT_EQ(f.LabelPictSize->text(), "Zielgröße: 810 x 1080");
+  EXPECT_EQ(f.LabelPictSize->text(), "Bildgröße:") << "until a size is chosen";
   EXPECT_TRUE(f.AutoZoom());
   EXPECT_EQ(f.Zoom(), f.GetFitZoom());
+  f.FormActivate();
+  EXPECT_EQ(FSettingsAtStart, 1) << "only at the first activation";
+
+  // A size typed into the dialog counts also when it is cancelled.
+  FForm.reset();
+  FSettingsAtStart = 0;
+  FAtStart = [](TFormSettings& dialog) {
+    dialog.CheckBoxAspect->setChecked(false);
+    dialog.HistoryComboBoxWidth->SetText("640");
+    dialog.HistoryComboBoxHeight->SetText("360");
+  };
+  TForm1& g = ShownForm();
+  EXPECT_EQ(FSettingsAtStart, 1);
+  EXPECT_EQ(g.Morphing().Width(), 640);
+  EXPECT_EQ(g.Morphing().Height(), 360);
+  EXPECT_EQ(g.FormSettings().MWidth(), 640) << "primed with the new morphing";
+}
+
+TEST_F(MainWindowTest, ControlsHaveGermanNamesAndTooltipsAndThePanesTakeTheFocus) {
+  TForm1& f = ShownForm();
+  std::vector<QWidget*> controls;
+  for (QToolButton* b : f.PanelTop->findChildren<QToolButton*>()) controls.push_back(b);
+  ASSERT_GE(controls.size(), 12u);
+  for (QWidget* w : std::initializer_list<QWidget*>{f.PaintBoxSrc1, f.PaintBoxSrc2,
+                                                    f.PaintBoxTarget, f.TrackBar1, f.Memo1,
+                                                    f.LabelPictSize, f.Image1})
+    controls.push_back(w);
+  for (QWidget* w : controls) {
+    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(f.PaintBoxSrc1->accessibleName(), "Anfangsbild");
+  EXPECT_EQ(f.PaintBoxTarget->accessibleName(), "Zwischenbild");
+  EXPECT_EQ(f.PaintBoxTarget->focusPolicy(), Qt::StrongFocus);
+  for (TPaintBox* pane : {f.PaintBoxSrc1, f.PaintBoxSrc2}) {
+    Click(pane, QPoint(5, 5));
+    EXPECT_EQ(f.focusWidget(), pane) << pane->objectName().toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, HiddenTabsCarryNoCaptionToDraw) {
+  // Qt draws the caption of a hidden tab whose page is current above the tab bar.
+  TForm1& f = ShownForm();
+  f.ShowSequencePage();
+  EXPECT_FALSE(f.PageControl1->isTabVisible(1));
+  EXPECT_TRUE(f.PageControl1->tabText(1).isEmpty());
+  TFormSettings& settings = f.FormSettings();
+  settings.SetPageVisible(TFormSettings::pgBackground, false);
+  EXPECT_TRUE(settings.PageControl1->tabText(TFormSettings::pgBackground).isEmpty());
+  settings.SetPageVisible(TFormSettings::pgBackground, true);
+  EXPECT_EQ(settings.PageControl1->tabText(TFormSettings::pgBackground), "Hintergrund");
+}
+
+TEST_F(MainWindowTest, FirstActivationRunsOnceShownEvenWithoutTheFocus) {
+  const std::string project = CopyExample(FDir);
+  TForm1& f = Form({QString::fromStdString(project)});
+  f.setAttribute(Qt::WA_ShowWithoutActivating);  // as under focus-stealing prevention
+  f.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.Morphing().FileName() == project; }, 2000));
+  EXPECT_EQ(f.windowTitle(), "Quorvel - Morphing: example.qvp");
+  EXPECT_EQ(FSettingsAtStart, 0) << "a project opened: no settings dialog";
 }
 
 TEST_F(MainWindowTest, StartReopensCurrentAtTheFitZoom) {

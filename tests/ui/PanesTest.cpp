@@ -71,6 +71,24 @@ TEST_F(PanesTest, ZoomStepsByTheFactor1Point2) {
   EXPECT_EQ(f.Zoom(), 200);
 }
 
+TEST_F(PanesTest, ZoomStaysBetweenOneSixteenthAndSixtyFourTimes) {
+  TForm1& f = Form();
+  PicturesMorphing(mm_ImgSel);
+  for (int i = 0; i < 200; ++i) f.ActionZoomIn->trigger();
+  EXPECT_EQ(f.Zoom(), TForm1::kMaxZoom);
+  EXPECT_EQ(f.PaintBoxSrc1->size(), QSize(400 * 64, 300 * 64)) << "the panes stay filled";
+  f.ActionZoomOut->trigger();
+  EXPECT_EQ(f.Zoom(), MulDiv(TForm1::kMaxZoom, 1000, 1200)) << "\"kleiner\" still works";
+  struct Case {
+    int32_t asked, zoom;
+  } cases[] = {{INT32_MAX, 64000}, {64001, 64000}, {63, 63}, {62, 63}, {0, 63}, {-1, 63}};
+  for (const Case& c : cases) {
+    f.SetZoom(c.asked);
+    EXPECT_EQ(f.Zoom(), c.zoom) << c.asked;
+    EXPECT_EQ(f.Morphing().CurrentZoom(), c.zoom) << c.asked;
+  }
+}
+
 TEST_F(PanesTest, ZoomAutomaticTogglesBetweenFitAndNormal) {
   TForm1& f = Form();
   PicturesMorphing(mm_ImgSel);

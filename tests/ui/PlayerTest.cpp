@@ -1,5 +1,6 @@
 // The player window on real AVI files written by the AVI writer: stepping through the frames,
 // the jumps to the ends, playing at the file's rate, the window size and the open dialog.
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,17 +87,35 @@ TEST_F(PlayerTest, PlaysToTheEndAtTheFilesRateAndAgainFromTheStart) {
 
 TEST_F(PlayerTest, TheWindowTakesTheVideoSizePlusTheBar) {
   const std::string file = Dir() + "dv.avi";
-  WriteGreyVideo(file, 768, 576, 2, 25);
+  WriteGreyVideo(file, 640, 480, 2, 25);
   std::string fn = file;
   FPlayer.PlayFile(fn);
   EXPECT_TRUE(FPlayer.isVisible());
-  EXPECT_EQ(FPlayer.size(), QSize(768, 606));
-  EXPECT_EQ(FPlayer.Panel2->geometry(), QRect(0, 576, 768, 30));
+  EXPECT_EQ(FPlayer.size(), QSize(640, 510));
+  EXPECT_EQ(FPlayer.Panel2->geometry(), QRect(0, 480, 640, 30));
   // The button strip stays centred, the open button at the right edge.
   QWidget* strip = FPlayer.Button(TFormPlayer::btPlay)->parentWidget();
-  EXPECT_EQ(strip->x() * 2 + strip->width(), 768);
+  EXPECT_EQ(strip->x() * 2 + strip->width(), 640);
   EXPECT_EQ(FPlayer.SpeedButton1->size(), QSize(23, 22));
-  EXPECT_GT(FPlayer.SpeedButton1->x(), 768 - 30);
+  EXPECT_GT(FPlayer.SpeedButton1->x(), 640 - 30);
+}
+
+TEST_F(PlayerTest, AVideoLargerThanTheScreenIsFittedIntoItKeepingTheAspect) {
+  const QRect area = FPlayer.screen()->availableGeometry();
+  const std::string file = Dir() + "gross.avi";
+  const int w = area.width() * 2, h = area.width() * 9 / 8;  // 16:9, twice the screen's width
+  WriteGreyVideo(file, w, h, 2, 25);
+  FPlayer.move(area.right() - 10, area.bottom() - 10);
+  std::string fn = file;
+  FPlayer.PlayFile(fn);
+  const QSize video(FPlayer.width(), FPlayer.height() - 30);
+  EXPECT_LE(FPlayer.width(), area.width());
+  EXPECT_LE(FPlayer.height(), area.height());
+  // As wide as the screen leaves room for beside the window frame (a few pixels).
+  EXPECT_GE(video.width(), area.width() - 10);
+  EXPECT_NEAR(double(video.width()) / video.height(), double(w) / h, 0.02);
+  EXPECT_TRUE(area.contains(FPlayer.frameGeometry())) << "the buttons stay on the screen";
+  EXPECT_EQ(GreyOf(FPlayer.CurrentImage()), 0);
 }
 
 TEST_F(PlayerTest, WithoutANameTheUserPicksTheFileAndItsFolderIsStored) {

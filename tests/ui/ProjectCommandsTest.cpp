@@ -2,6 +2,7 @@
 // with and without copying the pictures, the proposed names, the aspect-ratio question, the
 // picture choice, the export commands and the save question before handing the project out.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -245,20 +246,46 @@ TEST_F(ProjectCommandsTest, SettingsCommandAndSizeLabelOpenTheirPages) {
   EXPECT_EQ(page, TFormSettings::pgMorphing);
   EXPECT_FALSE(m.Modified()) << "Cancel leaves the morphing alone";
 
-  m.SetwithBG(true);  // the page "Hintergrund" is offered
-  m.SetModified(false);
-  OnNextModal([&](QWidget* w) {
-    auto* dlg = static_cast<TFormSettings*>(w);
-    page = dlg->ActivePage();
-    dlg->ComboBoxFPS->setCurrentText("30");
-    dlg->ComboBoxFPSChange();
-    dlg->accept();
-  });
-  QTest::mouseClick(f.LabelPictSize, Qt::LeftButton);
-  EXPECT_EQ(page, TFormSettings::pgBackground);
-  EXPECT_EQ(m.FramesPerSecond(), 30);
-  EXPECT_TRUE(m.Modified());
-  EXPECT_EQ(f.LabelPictSize->text(), "Zielgröße: 400 x 300");
+  // The size label opens the page with the size, with or without the page "Hintergrund".
+  for (bool withBG : {false, true}) {
+    m.SetwithBG(withBG);
+    m.SetModified(false);
+    bool sizeShown = false;
+    OnNextModal([&](QWidget* w) {
+      auto* dlg = static_cast<TFormSettings*>(w);
+      page = dlg->ActivePage();
+      sizeShown = dlg->PanelSize->isVisible();
+      dlg->ComboBoxFPS->setCurrentText(withBG ? "24" : "30");
+      dlg->ComboBoxFPSChange();
+      dlg->accept();
+    });
+    QTest::mouseClick(f.LabelPictSize, Qt::LeftButton);
+    EXPECT_EQ(page, TFormSettings::pgMorphing) << withBG;
+    EXPECT_TRUE(sizeShown) << withBG;
+    EXPECT_EQ(m.FramesPerSecond(), withBG ? 24 : 30);
+    EXPECT_TRUE(m.Modified());
+    EXPECT_EQ(f.LabelPictSize->text(), "Zielgröße: 400 x 300");
+  }
+}
+
+TEST_F(ProjectCommandsTest, ASizeChangeInTheSettingsDialogAsksAboutTheAspectRatio) {
+  TForm1& f = ShownForm();
+  TMorphing& m = PicturesMorphing(mm_Points, 400, 300);  // with corner points
+  for (bool answer : {false, true}) {
+    FDialogs.ClearShown();
+    FDialogs.QueueYesNo(answer);
+    OnNextModal([](QWidget* w) {
+      auto* dlg = static_cast<TFormSettings*>(w);
+      dlg->CheckBoxAspect->setChecked(false);
+      dlg->HistoryComboBoxWidth->SetText("800");
+      dlg->HistoryComboBoxWidthChange();
+      dlg->accept();
+    });
+    f.ActionSettings->trigger();
+    ASSERT_EQ(FDialogs.Texts(Kind::YesNo).size(), 1u) << answer;
+    EXPECT_EQ(m.Width(), answer ? 800 : 400) << "\"Nein\" keeps the size";
+    EXPECT_EQ(m.Height(), 300);
+  }
 }
 
 TEST_F(ProjectCommandsTest, PicturesAreChosenForTheMenuEntryOrThePaneOfThePopupMenu) {

@@ -9,10 +9,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 #include <functional>
 
+#include "EditorMain.h"
+#include "FileLocations.h"
 #include "QtDialogs.h"
 
 namespace qv {
@@ -54,9 +58,10 @@ TEST(QtDialogs, EachBoxKindHasItsIconButtonsAndDefault) {
       {Kind::Information, QMessageBox::Information, {"OK"}, "OK", "OK"},
       {Kind::Message, QMessageBox::NoIcon, {"OK"}, "OK", "OK"},
       {Kind::Error, QMessageBox::Critical, {"OK"}, "OK", "OK"},
-      {Kind::SaveQuestion, QMessageBox::Question, {"Abbrechen", "Ja", "Nein"}, "Ja", "Abbrechen"},
-      {Kind::Question, QMessageBox::Question, {"Ja", "Nein"}, "Nein", "Nein"},
-      {Kind::Confirmation, QMessageBox::Question, {"Ja", "Nein"}, "Nein", "Nein"},
+      {Kind::SaveQuestion, QMessageBox::Question, {"&Abbrechen", "&Ja", "&Nein"}, "&Ja",
+       "&Abbrechen"},
+      {Kind::Question, QMessageBox::Question, {"&Ja", "&Nein"}, "&Nein", "&Nein"},
+      {Kind::Confirmation, QMessageBox::Question, {"&Ja", "&Nein"}, "&Nein", "&Nein"},
   };
   for (const Case& c : cases) {
     auto box = TQtDialogs::MakeMessageBox(c.kind, "Text", nullptr);
@@ -86,7 +91,7 @@ TEST(QtDialogs, QuestionsReportTheClickedButton) {
   main.setWindowTitle("Hauptfenster");
   TQtDialogs dialogs(&main);
   const std::pair<QString, TSaveAnswer> answers[] = {
-      {"Ja", TSaveAnswer::Yes}, {"Nein", TSaveAnswer::No}, {"Abbrechen", TSaveAnswer::Cancel}};
+      {"&Ja", TSaveAnswer::Yes}, {"&Nein", TSaveAnswer::No}, {"&Abbrechen", TSaveAnswer::Cancel}};
   for (const auto& [button, answer] : answers) {
     QString caption;
     OnNextModal([&caption, button = button](QWidget* w) {
@@ -96,15 +101,25 @@ TEST(QtDialogs, QuestionsReportTheClickedButton) {
     EXPECT_EQ(dialogs.AskSave("Speichern?"), answer) << button.toStdString();
     EXPECT_EQ(caption, "Hauptfenster");
   }
-  OnNextModal([](QWidget* w) { ClickButton(w, "Ja"); });
+  OnNextModal([](QWidget* w) { ClickButton(w, "&Ja"); });
   EXPECT_TRUE(dialogs.AskYesNo("Wirklich?"));
   OnNextModal([](QWidget* w) { w->close(); });  // closing the box counts as "Nein"
   EXPECT_FALSE(dialogs.Confirm("Überschreiben?"));
+  // The mnemonics J, N and A answer without the mouse.
+  const std::pair<Qt::Key, TSaveAnswer> keys[] = {
+      {Qt::Key_J, TSaveAnswer::Yes}, {Qt::Key_N, TSaveAnswer::No}, {Qt::Key_A, TSaveAnswer::Cancel}};
+  for (const auto& [key, answer] : keys) {
+    OnNextModal([key = key](QWidget* w) { QTest::keyClick(w, key); });
+    EXPECT_EQ(dialogs.AskSave("Speichern?"), answer) << key;
+  }
 }
 
 TEST(QtDialogs, FilterListsBecomeQtNameFilters) {
+  // Patterns that the description repeats are shown once.
   EXPECT_EQ(TQtDialogs::QtNameFilters("Quorvel-Projekte *.qvp|*.qvp"),
-            QStringList{"Quorvel-Projekte *.qvp (*.qvp)"});
+            QStringList{"Quorvel-Projekte (*.qvp)"});
+  EXPECT_EQ(TQtDialogs::QtNameFilters("Alle (*.bmp;*.jpg)|*.bmp;*.jpg|*.bmp|*.bmp"),
+            (QStringList{"Alle (*.bmp *.jpg)", "*.bmp"}));
   EXPECT_EQ(TQtDialogs::QtNameFilters("Bilder|*.png;*.gif|Alle|*"),
             (QStringList{"Bilder (*.png *.gif)", "Alle (*)"}));
   EXPECT_TRUE(TQtDialogs::QtNameFilters("").isEmpty());
@@ -142,6 +157,30 @@ TEST(QtDialogs, FileDialogTakesEverySetting) {
   EXPECT_EQ(qp->fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(qp->selectedNameFilter(), "C (*.jpg)");
   EXPECT_NE(qp->findChild<QLabel*>("PicturePreview"), nullptr);
+}
+
+TEST(QtDialogs, QtsOwnDialogsSpeakGerman) {
+  QTranslator* german = InstallQtTranslations();
+  ASSERT_NE(german, nullptr) << "qt6-translations-l10n is installed by scripts/install-deps";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
+  QCoreApplication::removeTranslator(german);
+  delete german;
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+TEST(QtDialogs, FoldersUnderProcOrSysStartInTheDocumentsFolder) {
+  const QString documents = QString::fromStdString(DefaultDocumentFolder());
+  for (const char* folder : {"/proc/self/", "/sys/class", "/proc", "/proc/../sys/"}) {
+    TFileDialog d;
+    d.Kind = TFileDialogKind::Open;
+    d.InitialDir = folder;
+    d.FileName = std::string(folder) + "/x.qvp";
+    auto qd = TQtDialogs::MakeFileDialog(d, nullptr);
+    EXPECT_EQ(QDir(qd->directory()).canonicalPath(), QDir(documents).canonicalPath()) << folder;
+  }
+  EXPECT_EQ(TQtDialogs::StartFolder("/processes/"), "/processes/") << "only the folders themselves";
+  EXPECT_EQ(TQtDialogs::StartFolder("/tmp/"), "/tmp/");
 }
 
 TEST(QtDialogs, SaveDialogAppendsTheDefaultExtensionAndReportsTheFilter) {

@@ -194,6 +194,42 @@ TEST_F(SequencePageTest, EditsMarkTheSequenceModified) {
   EXPECT_EQ(FDialogs.Texts(Kind::SaveQuestion).size(), std::size(cases));
 }
 
+TEST_F(SequencePageTest, SubSequenceZeroIsShownAndEdited) {
+  Project("eins.qvp");
+  TForm1& f = ShownForm();
+  ASSERT_TRUE(f.OpenSequence(Sequence({"eins.qvp"})));  // no SubSeq: 0
+  TMorphing& member = f.MultiMorph().Morphs(0);
+  ASSERT_EQ(member.SubSeq(), 0);
+  EXPECT_EQ(Page().SpinEditSubSeqNr->value(), 0);
+  EXPECT_FALSE(f.MultiMorph().Modified()) << "showing changes nothing";
+  Page().SpinEditSubSeqNr->setValue(2);
+  EXPECT_EQ(member.SubSeq(), 2);
+  Page().SpinEditSubSeqNr->setValue(0);
+  EXPECT_EQ(member.SubSeq(), 0);
+}
+
+TEST_F(SequencePageTest, TheProjectNameBoxTakesTypedLettersAndBackspace) {
+  Project("eins.qvp");
+  TForm1& f = ShownForm();
+  ASSERT_TRUE(f.OpenSequence(Sequence({"eins.qvp"})));
+  THistoryComboBox* box = Page().HistoryComboBoxMorphName;
+  box->setFocus();
+  box->lineEdit()->end(false);
+  QTest::keyClicks(box, "x y");
+  EXPECT_EQ(box->Text(), Path("eins.qvpx y"));
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->Text(), Path("eins.qvpx "));
+  EXPECT_FALSE(f.Playing());
+  EXPECT_EQ(f.MultiMorph().Morphs(0).FileName(), Path("eins.qvp"));
+  // Typing back to a project's name takes it.
+  Project("zwei.qvp");
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box, ToQ(Path("zwei.qvp")));
+  EXPECT_EQ(f.MultiMorph().Morphs(0).FileName(), Path("zwei.qvp"));
+  EXPECT_EQ(Page().ListBoxSequences->item(0)->text(), "zwei");
+  EXPECT_TRUE(f.MultiMorph().Modified());
+}
+
 TEST_F(SequencePageTest, AlignmentAndTheXBox) {
   TForm1& f = ShownForm();
   f.OpenSequence(Sequence({}));

@@ -159,9 +159,21 @@ TEST_F(SettingsDialogTest, AFrameRateOutsideOneToSixtyTurnsDarkRedAndIsNotTaken)
     EXPECT_EQ(f.FramesPerSecond(), 25) << text;
     EXPECT_EQ(f.ComboBoxFPS->lineEdit()->palette().color(QPalette::Text), darkRed) << text;
   }
+  // "Abbrechen" and the next showing: the valid rate of the document has the normal colour.
+  f.reject();
+  Shown(400, 300);
+  EXPECT_EQ(f.ComboBoxFPS->currentText(), "25");
+  EXPECT_EQ(f.ComboBoxFPS->lineEdit()->palette().color(QPalette::Text),
+            f.palette().color(QPalette::Text));
+  // On a dark theme a valid entry takes the theme's light text colour, not black.
+  QPalette dark = f.palette();
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  f.setPalette(dark);
+  Paste(f.ComboBoxFPS, "0");
   Type(f.ComboBoxFPS, "60");
   EXPECT_EQ(f.FramesPerSecond(), 60);
-  EXPECT_EQ(f.ComboBoxFPS->lineEdit()->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_EQ(f.ComboBoxFPS->lineEdit()->palette().color(QPalette::Text), QColor(230, 230, 230));
 }
 
 TEST_F(SettingsDialogTest, EasingRowsMapToTheTwoSwitchesBothWays) {
@@ -207,8 +219,9 @@ TEST_F(SettingsDialogTest, ActivateShowsTheDocumentAndObtainWritesItBack) {
   Choose(FForm.ComboBoxInterlace, 0);
   FMorphing.SetModified(false);
   FForm.ObtainSettings(FMorphing);
-  EXPECT_EQ(FMorphing.Width(), 800);
-  EXPECT_EQ(FMorphing.Height(), 600);
+  EXPECT_EQ(FForm.MWidth(), 800);
+  EXPECT_EQ(FForm.MHeight(), 600);
+  EXPECT_EQ(FMorphing.Width(), 400) << "the size is the window's to take, after its question";
   EXPECT_EQ(FMorphing.FramesPerSecond(), 25);
   EXPECT_EQ(FMorphing.FramesMorph(), 60);
   EXPECT_EQ(FMorphing.StillImagesAtStart(), 50);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "CompressorDialog.h"
+#include "CommandTestTools.h"
 #include "EditorFixture.h"
 #include "FormOpt.h"
 #include "FormPlay.h"
@@ -16,7 +17,8 @@
 
 namespace qv {
 
-// Receives what the program hands to the desktop instead of the desktop.
+// Receives what the program hands to the desktop instead of the desktop, which names a
+// program for every file type.
 class TDesktopRecorder : public QObject {
   Q_OBJECT
  public:
@@ -25,6 +27,9 @@ class TDesktopRecorder : public QObject {
   QStringList Files;
  public slots:
   void Open(const QUrl& url) { Files << url.toLocalFile(); }
+
+ private:
+  TDesktopWithPrograms FPrograms;
 };
 
 namespace {

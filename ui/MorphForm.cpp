@@ -26,6 +26,7 @@
 #include "AboutDialog.h"
 #include "FileFolders.h"
 #include "FileHst.h"
+#include "FileUtil.h"
 #include "FormOpt.h"
 #include "FormPlay.h"
 #include "FormState.h"
@@ -397,7 +398,7 @@ void TForm1::FormCreate() {
   const std::string top = FFileHistory->GetMenuFileTop();
   const std::string current = ReadSettingString("File", "Current", "");
   // A file that cannot be opened is reported; the editor starts all the same.
-  if (!current.empty() && QFileInfo::exists(ToQ(current)))
+  if (FileExists(current))
     Guarded([&] { OpenProject(current); });
   if (HasExtension(top, ".msq")) Guarded([&] { OpenSequence(top); });
   FLastAVIUsed = ReadSettingString("File", "LastAVI", "");

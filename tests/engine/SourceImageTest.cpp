@@ -111,6 +111,7 @@ TEST_F(SourceImage, FlatFrameKeepsARectangleOfOnePixelHeight) {
   S().SetSourceImageName(PatternFile("a.bmp", 300, 100));
   EXPECT_EQ(S().RectWidth(), 300);
   EXPECT_EQ(S().RectHeight(), 1);
+  m.AllocPixBuffers();
   const uint32_t* pix = S().SourcePix();
   ASSERT_NE(pix, nullptr);
   for (int32_t x = 0; x < 1000; x += 111)

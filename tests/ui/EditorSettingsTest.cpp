@@ -43,6 +43,14 @@ class EditorSettingsTest : public EditorTest {
     fs::create_directories(RoamingAppDataFolder() + "/Zunt");
     std::ofstream(SettingsFile(), std::ios::binary) << bytes;
   }
+  // The example project with its pictures in a new folder of the test's; its file name.
+  std::string ExampleProjectIn(const char* folderName) {
+    const fs::path folder = fs::path(FDir.path().toStdString()) / folderName;
+    fs::create_directories(folder);
+    for (const char* name : {"example.qvp", "anfang.bmp", "ende.bmp"})
+      fs::copy_file(ExampleFile(name), folder / name);
+    return (folder / "example.qvp").string();
+  }
   // Shows the window as the program does after it opened the settings.
   TForm1& ShowAfterSettings(const std::string& problem) {
     TForm1& f = Form();
@@ -54,11 +62,7 @@ class EditorSettingsTest : public EditorTest {
 };
 
 TEST_F(EditorSettingsTest, ARelativeCommandLineNameIsStoredAbsolute) {
-  const fs::path folder = fs::path(FDir.path().toStdString()) / "ex";
-  fs::create_directories(folder);
-  for (const char* name : {"example.qvp", "anfang.bmp", "ende.bmp"})
-    fs::copy_file(ExampleFile(name), folder / name);
-  const std::string project = (folder / "example.qvp").string();
+  const std::string project = ExampleProjectIn("ex");
   {
     const test::TScopedWorkingFolder inside(FDir.path().toStdString());
     TForm1& f = ShownForm({QStringLiteral("ex/example.qvp")});
@@ -71,6 +75,21 @@ TEST_F(EditorSettingsTest, ARelativeCommandLineNameIsStoredAbsolute) {
   const test::TScopedWorkingFolder elsewhere("/");
   TForm1& f = ShownForm();
   EXPECT_EQ(f.Morphing().FileName(), project) << "reopened from another folder";
+  EXPECT_EQ(f.Morphing().Width(), 320);
+}
+
+TEST_F(EditorSettingsTest, AProjectInAFolderNamedInLatin1IsReopenedAtStart) {
+  const std::string project = ExampleProjectIn("M\xE4rz");
+  {
+    TForm1& f = ShownForm();
+    ASSERT_TRUE(f.OpenProject(project));
+    EXPECT_TRUE(f.close());
+  }
+  FForm.reset();
+  FreeUserSettings();  // read back from the file
+  EXPECT_EQ(GetUserSettings()->readString("File", "Current", ""), project);
+  TForm1& f = ShownForm();
+  EXPECT_EQ(f.Morphing().FileName(), project);
   EXPECT_EQ(f.Morphing().Width(), 320);
 }
 

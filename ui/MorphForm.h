@@ -54,6 +54,8 @@ class TForm1 : public QMainWindow, public TRenderHost {
   // The zoom in thousandths, bounded to 1/16 ... 64 times.
   static constexpr int32_t kMinZoom = 63;
   static constexpr int32_t kMaxZoom = 64000;
+  // What the preview and the video command say while there is nothing to morph.
+  static constexpr const char* kNoTrianglesText = "Es sind noch keine Dreiecke gesetzt.";
   int32_t Zoom() const { return FZoom; }
   void SetZoom(int32_t v);
   bool AutoZoom() const;

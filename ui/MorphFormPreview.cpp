@@ -24,7 +24,7 @@ void TForm1::TrackBar1Change() {
   const int32_t position = TrackBar1->value();
   if (position == FLastNoTrianglePosition) return;
   FLastNoTrianglePosition = position;
-  Dialogs().ShowInformation("Es sind noch keine Dreiecke gesetzt.");
+  Dialogs().ShowInformation(kNoTrianglesText);
 }
 
 void TForm1::RenderMorphFrame(TMorphing& morphing, int32_t nomi, int32_t denom, TOddEvenBoth oe,

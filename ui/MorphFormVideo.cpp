@@ -34,6 +34,11 @@ void PrepareSaveDialog(TFileDialog& dlg, const char* title, const char* filter) 
 
 void TForm1::CreateMorphAVI() {
   if (FFileCreating || FPlaying) return;  // one frame loop at a time
+  if (!FMorphing->Paintable()) {
+    // Without both pictures every frame would be black: nothing is asked and nothing written.
+    Dialogs().ShowInformation(kNoTrianglesText);
+    return;
+  }
   PrepareSaveDialog(FSaveDialog, "AVI-Datei speichern", "Quorvel-Projekte *.avi|*.avi");
   const std::string name = ExtractFileName(FMorphing->FileName());
   FSaveDialog.FileName = name.empty() ? std::string() : ChangeFileExt(name, ".AVI");

@@ -154,6 +154,22 @@ TEST_F(VideoCommandsTest, CancelledOrFailedVideosPlayNothingAndErrorsAreShown) {
   EXPECT_TRUE(f.LastAVIUsed().empty());
 }
 
+// Without pictures there is nothing to write: the command says so, as the preview does, and
+// asks for no file.
+TEST_F(VideoCommandsTest, VideoWithoutPicturesIsRefusedAndWritesNothing) {
+  TForm1& f = ShownForm();
+  ASSERT_FALSE(f.Morphing().Paintable());
+  FDialogs.ClearShown();
+  const std::string file = Dir() + "schwarz.avi";
+  FDialogs.QueueFile(file);
+  f.ActionVideo->trigger();
+  EXPECT_EQ(FDialogs.Texts(Kind::Information),
+            std::vector<std::string>{"Es sind noch keine Dreiecke gesetzt."});
+  EXPECT_TRUE(FDialogs.FileDialogs().empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(f.FormPlayer().isVisible());
+}
+
 // A video onto a folder or onto the project itself: a message names the file, which stays.
 TEST_F(VideoCommandsTest, OutputsThatMayNotBeReplacedAreNamedAndStay) {
   TForm1& f = ShownForm();

@@ -84,6 +84,8 @@ void TMorph0::SetFramesPerSecond(int32_t v) { SetAndMark(FFramesPerSecond, v, FM
 
 void TMorph0::SetInterlaceType(TInterlaceType v) { SetAndMark(FInterlaceType, v, FModified); }
 
+void TMorph0::SetShowCompressDialog(bool v) { SetAndMark(FShowCompressDialog, v, FModified); }
+
 // ---------------------------------------------------------------------------------------------
 // TMorphing: document
 

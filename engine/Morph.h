@@ -114,7 +114,7 @@ class TMorph0 {
   bool Modified() const { return FModified; }
   void SetModified(bool v) { FModified = v; }
   bool ShowCompressDialog() const { return FShowCompressDialog; }
-  void SetShowCompressDialog(bool v) { FShowCompressDialog = v; }
+  void SetShowCompressDialog(bool v);
 
  protected:
   friend class TBackGround;

@@ -582,6 +582,7 @@ void TFormSettings::ActivateSettings(TMorph0& Morph) {
   SetMHeight(Morph.Height());
   SetInterlaceType(Morph.InterlaceType());
   SetFramesPerSecond(Morph.FramesPerSecond() == 0 ? 25 : Morph.FramesPerSecond());
+  CheckBoxCompress->setChecked(Morph.ShowCompressDialog());
   const int bgRow = Morph.BGFormatIndex();
   ComboBoxBGFormat->setCurrentIndex(bgRow >= 0 && bgRow < kPresetCount ? bgRow
                                                                        : kCustomFormatIndex);
@@ -624,6 +625,7 @@ void TFormSettings::ActivateSettings(TMorph0& Morph) {
 void TFormSettings::ObtainSettings(TMorph0& Morph) {
   Morph.SetInterlaceType(FInterlaceType);
   Morph.SetFramesPerSecond(FFramesPerSecond);
+  Morph.SetShowCompressDialog(CheckBoxCompress->isChecked());
   bool takeBackground = true;
   // The size of a morphing is the window's to change: it asks before the proportions change.
   if (auto* morphing = dynamic_cast<TMorphing*>(&Morph)) {

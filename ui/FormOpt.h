@@ -1,11 +1,11 @@
 // The modal dialog "Einstellungen": picture size, transition length, still frames, easing,
-// frame rate, field order and surrounding background of a document, and the application-wide
-// video switches (codec offer, auto-play, own player). One instance lives for the whole run.
+// frame rate, field order, codec offer and surrounding background of a document, and the
+// application-wide video switches (auto-play, own player). One instance lives for the whole run.
 //
 // ActivateSettings copies a document into the dialog, ObtainSettings copies the dialog back
 // after the user confirmed with OK. A morphing uses all four pages, a sequence only
 // "Hintergrund" and "AVI". The three switches of the page "AVI" are stored in the settings
-// section "Opt" as soon as they are clicked.
+// section "Opt" as soon as they are clicked; the codec offer is the document's on OK.
 #pragma once
 
 #include <QDialog>

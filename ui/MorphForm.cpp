@@ -440,7 +440,7 @@ void TForm1::FormActivate() {
     FFormSettings->exec();
     FFormSettings->HistoryComboBoxWidthChange();
     FFormSettings->HistoryComboBoxHeightChange();
-    FMorphing->NewProject("", FFormSettings->MWidth(), FFormSettings->MHeight());
+    NewMorphingAsSet();
     FFormSettings->ActivateSettings(*FMorphing);
   }
   ActionZoomAuto->setChecked(!ActionZoomAuto->isChecked());

@@ -249,6 +249,8 @@ class TForm1 : public QMainWindow, public TRenderHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A new, unmodified morphing of the size and with the codec offer the settings dialog shows.
+  void NewMorphingAsSet();
   // Building the window.
   void CreateActions();
   void CreateMenus();

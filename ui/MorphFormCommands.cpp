@@ -3,6 +3,7 @@
 // pictures, and the commands that hand the frame, a picture section or the project to the
 // outside.
 #include <QAction>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -104,12 +105,18 @@ void TForm1::FileNew() {
   if (!EditSettings(*FMorphing, TFormSettings::pgMorphing, false)) return;
   SetEditMode(mm_ImgSel);
   SpeedButtonBlend->setChecked(true);
-  FMorphing->NewProject("", FFormSettings->MWidth(), FFormSettings->MHeight());
+  NewMorphingAsSet();
   ShowTargetSize(FMorphing->Width(), FMorphing->Height());
   UpdateCaption();
   SetAutoZoom(true);
   RepaintTarget();
   ShowMorphPage();
+}
+
+void TForm1::NewMorphingAsSet() {
+  FMorphing->NewProject("", FFormSettings->MWidth(), FFormSettings->MHeight());
+  FMorphing->SetShowCompressDialog(FFormSettings->CheckBoxCompress->isChecked());
+  FMorphing->SetModified(false);
 }
 
 bool TForm1::EditSettings(TMorph0& document, int pageIndex, bool takeSize) {

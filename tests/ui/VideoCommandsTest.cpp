@@ -7,12 +7,14 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QUrl>
+#include <optional>
 
 #include "CompressorDialog.h"
 #include "CommandTestTools.h"
 #include "EditorFixture.h"
 #include "FormOpt.h"
 #include "FormPlay.h"
+#include "MultiMorph.h"
 #include "VideoTestTools.h"
 
 namespace qv {
@@ -152,6 +154,66 @@ TEST_F(VideoCommandsTest, CancelledOrFailedVideosPlayNothingAndErrorsAreShown) {
   EXPECT_TRUE(FDialogs.Texts(Kind::Error).empty()) << "caught by the command";
   EXPECT_FALSE(f.FormPlayer().isVisible());
   EXPECT_TRUE(f.LastAVIUsed().empty());
+}
+
+// "Videodaten komprimieren" is the document's switch: the dialog shows it, confirming a change
+// sets it and marks the document modified, and "Video erzeugen" then offers the codec choice.
+TEST_F(VideoCommandsTest, CompressionSwitchOfTheSettingsDecidesTheCodecChoice) {
+  TForm1& f = ShownForm();
+  TMorphing& m = SmallMorphing();
+  m.SetShowCompressDialog(false);
+  m.SetModified(false);
+  bool shown = true;
+  const auto settings = [&](QAction* command, std::optional<bool> compress) {
+    OnNextModal([&shown, compress](QWidget* w) {
+      auto* dlg = static_cast<TFormSettings*>(w);
+      shown = dlg->CheckBoxCompress->isChecked();
+      if (compress && *compress != shown) dlg->CheckBoxCompress->click();
+      dlg->accept();
+    });
+    command->trigger();
+  };
+  int video = 0;
+  const auto makeVideo = [&] {
+    FDialogs.QueueFile(Dir() + "clip" + std::to_string(++video) + ".avi");
+    f.ActionVideo->trigger();
+    return FCodecs.Calls();
+  };
+
+  settings(f.ActionSettings, std::nullopt);
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(m.Modified()) << "confirmed without a change";
+  EXPECT_EQ(makeVideo(), 0);
+  settings(f.ActionSettings, true);
+  EXPECT_TRUE(m.ShowCompressDialog());
+  EXPECT_TRUE(m.Modified());
+  EXPECT_EQ(makeVideo(), 1) << "the codec choice is offered";
+  m.SetModified(false);
+  settings(f.ActionSettings, std::nullopt);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(m.ShowCompressDialog());
+  EXPECT_FALSE(m.Modified());
+  settings(f.ActionSettings, false);
+  EXPECT_FALSE(m.ShowCompressDialog());
+  EXPECT_TRUE(m.Modified());
+  EXPECT_EQ(makeVideo(), 1);
+  // "Neues Morphing..." gives the new morphing the switch as the dialog shows it.
+  m.SetModified(false);
+  settings(f.ActionFileNew, false);
+  EXPECT_FALSE(f.Morphing().ShowCompressDialog());
+  EXPECT_FALSE(f.Morphing().Modified());
+
+  // The sequence's settings set the sequence's switch alike.
+  TMultiMorph& mm = f.MultiMorph();
+  ASSERT_FALSE(mm.ShowCompressDialog());
+  mm.SetFramesPerSecond(25);  // a new sequence has none, which the dialog shows as 25
+  mm.SetModified(false);
+  settings(f.ActionSeqSettings, std::nullopt);
+  EXPECT_FALSE(mm.ShowCompressDialog());
+  EXPECT_FALSE(mm.Modified());
+  settings(f.ActionSeqSettings, true);
+  EXPECT_TRUE(mm.ShowCompressDialog());
+  EXPECT_TRUE(mm.Modified());
 }
 
 // Without pictures there is nothing to write: the command says so, as the preview does, and

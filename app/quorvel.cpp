@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor: the settings store is opened before any window and saved after all of them.
 #include "EditorMain.h"
 

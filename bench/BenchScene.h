@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes for the benchmarks: a morphing over a jittered grid of points with two synthetic
 // pictures already resampled into the pixel buffers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame synthesis and the cross-dissolve at 1920 x 1080.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run while installing: makes a manual page from its template for the prefix being installed
 # to. Expects QV_MAN_IN, QV_MAN_OUT, QV_DATADIR (relative data folder) and
 # QUORVEL_VERSION_STRING.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` (and `make install`) puts below the prefix (default /usr/local):
 #   bin/quorvel, bin/quorvel-cli                       the editor and the command-line tool
 #   share/applications/de.zunt.quorvel.desktop          desktop entry

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make uninstall`: removes every file the last `cmake --install` of the build folder put down
 # (listed in its install_manifest.txt, DESTDIR included), then the program's own folders when
 # they are left empty, and refreshes the MIME and desktop databases of that prefix so that the

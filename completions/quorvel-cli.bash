@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion of quorvel-cli: commands, their options, the values of --codec and --field,
 # and files of the type each command reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surrounding background of a morphing and the composition of frames onto it.
 #include <filesystem>
 #include <new>

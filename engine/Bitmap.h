@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A raster bitmap of 24 or 32 bits per pixel, stored as a bottom-up device-independent bitmap:
 // row 0 in memory is the bottom row, rows padded to a multiple of four bytes, bytes blue,
 // green, red (and a fourth byte, kept 0, at 32 bits). A 32-bit bitmap's memory therefore is

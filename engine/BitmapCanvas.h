@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas of a TBitmap: the drawing operations of TCanvas carried out on the bitmap's own
 // pixel memory, exactly and reproducibly (no anti-aliasing, no dithering). Every operation
 // clips to the bitmap, accepts any 32-bit coordinates and does nothing on an empty bitmap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP files (device-independent bitmaps), read and written by the system itself.
 //
 // Reading accepts the Windows and OS/2 variants found in practice: core (12-byte), info

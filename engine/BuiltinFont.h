@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font of last resort, used when no font file can be read: 5 x 7 pixel glyphs in a cell
 // of 6 x 9 units (one row above the glyph for accents, one column and one row of spacing),
 // printable ASCII plus the Latin-1 letters (base letter with its accent, ß of its own); every

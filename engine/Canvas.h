@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing interface every view and bitmap offers: a brush, a pen and a font, and the few
 // drawing operations the system needs. The engine draws through it into bitmaps
 // (TBitmapCanvas); the editor hands the same calls to a Qt painter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, questions and file choices, as one interface. The application installs an
 // implementation (Qt windows in the editor, stderr on the command line, a script in tests);
 // engine, storage and video reach it only through Dialogs().

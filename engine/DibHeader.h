@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 40-byte header of a device-independent bitmap, as it appears in BMP and AVI files.
 #pragma once
 

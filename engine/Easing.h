@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eased progress of a transition: a half cosine wave (1 - cos x) / 2 traversed from the
 // angle xa to xe, on a grid of N = 2F half-steps. Extended precision (x87 long double).
 #pragma once

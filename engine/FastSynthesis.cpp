@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FastSynthesis.h"
 
 // GCC 12 warns about the deliberately undefined source operand inside its own AVX-512 intrinsics

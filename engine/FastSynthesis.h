@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-pixel loop of frame synthesis, computed fast and bit for bit like the plain formulas
 // of Synthesis.h: rows are split across the synthesis pool, each row is walked in runs of one
 // triangle, and inside a run the affine coordinates and both mappings are evaluated in 32-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact incremental evaluation of floor((Base + i * Step) / Den) for i = i0, i0 + 1, ... in
 // integer arithmetic. The rasteriser's edges, lines and stretch tables all walk such a
 // quotient; one 128-bit division at the start, then only additions, so coordinates anywhere in

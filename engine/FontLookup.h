@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding an installed font file through fontconfig, wherever the system keeps its fonts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame synthesis of TMorphing: interpolated points, the triangle index map, and the frame (or
 // one field of it) computed pixel by pixel from both sources.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIF files through giflib: the first image of the file, placed on its logical screen.
 #pragma once
 

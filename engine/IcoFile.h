@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icon files (.ico, and cursors of the same layout): the largest image of the file with its
 // transparency as a mask.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The triangle index map of a frame, drawn on the synthesis pool: every thread draws all
 // triangles, in list order, into the bands of rows it takes. The result is the one the bitmap canvas
 // gives for the same triangles drawn with brush and pen colour i + 1 (fill, then outline).

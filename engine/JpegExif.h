@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exported frames as JPEG files with an EXIF block (orientation, thumbnail, software).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG files through libjpeg: decoding source and background pictures, encoding frames.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assigning a picture file to a source: decoding by extension, the placeholder of a missing
 // file, and saving what frame synthesis samples.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much more memory this process can have: sizes are refused before their buffers are
 // asked for, so that a size the machine cannot hold gives a message instead of an allocation
 // failure or the out-of-memory killer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document operations of TMorph0 and TMorphing: properties, points, triangles, selection,
 // modes and the status text.
 #include "Morph.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The morph document: a transition from a start picture to an end picture with its two
 // sources, corresponding points, triangles, selection and the settings of the video.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one exception type of Quorvel: every failure carries a German text (UTF-8) that the
 // command which started the work shows to the user. Line breaks inside the text are "\r".
 #pragma once

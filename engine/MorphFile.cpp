@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project file of a morphing (".qvp"): an INI document with the sections "Project",
 // "Opt", "Triangles", "Src1" and "Src2". Keys of other layouts in an existing file are kept.
 #include "MorphFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists and limits of the project file. A point list is "X,Y;" per point and a triangle
 // list "A,B,C;" per triangle, every number in upper-case hexadecimal with at least four digits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames of one morph video in the order they are written: the start picture
 // StillImagesAtStart + 1 times, FramesMorph transition frames on the grid of 2F half-steps
 // following the easing and the field order, the end picture StillImagesAtEnd + 1 times.

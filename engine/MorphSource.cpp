@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMorphSource: the points of one source, and its image rectangle resampled into the pixel
 // buffer that frame synthesis reads.
 #include <algorithm>

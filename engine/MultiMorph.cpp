@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-morph: members, sub-sequence groups and the frames of the sequence video.
 #include "MultiMorph.h"
 

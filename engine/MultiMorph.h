@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-morph: an ordered list of morphings, each loaded from its own project file, with
 // the settings each has within the sequence, grouped into sub-sequences by number, and the
 // frames of the sequence video composed on the multi-morph's background.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence file of a multi-morph (".msq"): an INI document with the section "$Project"
 // (type mark and the multi-morph's own video and background settings) and one section per
 // member, "00", "01", ..., naming the member's project file relative to the sequence file.

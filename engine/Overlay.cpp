@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points, triangles and the selection drawn over a pane, scaled from target pixels to the
 // pane's width.
 #include "Overlay.h"

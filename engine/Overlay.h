@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide size of point markers: the half side, in pane pixels, of the square that
 // marks a point (2 small, 3 middle, 4 large).
 #pragma once

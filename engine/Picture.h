@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture object of a background: a decoded picture file (BMP, JPEG, GIF, PNG or icon)
 // with the transparency of an icon, drawn at its natural size.
 #pragma once

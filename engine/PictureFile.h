@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files by their extension: which decoder reads a file, decoding source and background
 // pictures, and saving exported frames.
 #pragma once

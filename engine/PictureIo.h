@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common ground of the picture file formats: the largest picture the decoders accept, the
 // texts of their errors and the reading and writing of a picture file's bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-frame pixel buffers: W x H 32-bit words, rows bottom-up (word (H - 1 - y) * W + x),
 // 0x00RRGGBB. Allocated aligned for vector loads and released with free().
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving pixels between bitmaps: the area source of src, scaled by nearest neighbour to the
 // area dest, is copied into dst. Destination column dest.Left + x (0 <= x < Dw) takes source
 // column source.Left + (x * Sw) div Dw, row dest.Top + y takes source row

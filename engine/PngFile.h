@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files through libpng: every colour type and bit depth, with or without transparency.
 #pragma once
 

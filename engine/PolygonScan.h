@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanline fill of a polygon's interior. Pixel (x, y) is sampled at the point (x, y), the
 // corners lying on pixels. A pixel is inside when its sample point is inside the closed
 // polygon by the alternate (even-odd) rule, where a sample exactly on an edge counts for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's version as the about box and the EXIF blocks show it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-pixel lines. The pixels of the segment between two points do not depend on which end is
 // named first: the segment is walked along its longer axis (the x axis when both are equal)
 // from the end with the smaller coordinate, and at step i of n the other coordinate is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Receiver of horizontal pixel runs: the rasteriser breaks every shape (polygon interior,
 // line, text) into runs of row y, columns x1 .. x2 - 1, already clipped to the target.
 #pragma once

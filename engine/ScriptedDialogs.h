@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialogs for tests: answers are queued beforehand, every shown text is recorded. A question
 // without a queued answer fails loudly instead of waiting for a user.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image rectangle of a source: placed in the picture, cut out 1:1 and resampled to the
 // target size into the source's pixel buffer.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-point affine coordinates, triangle points and the cross-dissolve of frame synthesis.
 //
 // The integer formulas are kept exactly: 64-bit intermediates that wrap on overflow like the

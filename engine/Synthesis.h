@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-pixel arithmetic of frame synthesis: fixed-point affine coordinates of a pixel in a
 // triangle (1.0 = 32768), the point at given coordinates, and the byte-wise cross-dissolve.
 #pragma once

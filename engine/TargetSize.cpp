@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The target size of a morphing: checking a size against the limits and the memory at hand,
 // scaling the points, and the frame buffers, which exist only while frames are computed.
 #include "Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text for the raster surface: a line of text as monochrome ink, reproducible pixel for pixel.
 // Glyphs come from a TrueType font rendered without anti-aliasing, or from the built-in font
 // when the font file cannot be read.

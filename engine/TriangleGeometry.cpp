@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangle masks of the sources, the triangle under a position, and the proposal of a new
 // triangle from the points nearest to the mouse.
 #include "TriangleGeometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Point-in-triangle tests used by the proposal of a triangle under the mouse.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared value types of the morph engine: points, triangles, colours, enumerations and the
 // integer helpers every part of the geometry uses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pool of worker threads created once and reused by every frame: a job is split into parts,
 // part 0 runs on the caller's thread, the others on the workers, and Run returns when all are
 // done. Results never depend on the number of threads (the parts are disjoint). Waking a

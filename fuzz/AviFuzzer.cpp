@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVI reader on arbitrary bytes in a file named ".avi": it opens or answers false, and
 // every frame it hands out is a complete bottom-up 24-bit DIB of the size its header gives.
 // Frames are asked for in the orders the conversion and the player use: on from 0, back, and

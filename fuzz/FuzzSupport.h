@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ground shared by the fuzz targets: silent dialogs, a scratch folder per process for the
 // readers that take a file name, and the one way every target treats our own error type.
 #pragma once

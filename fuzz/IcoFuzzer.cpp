@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon decoder of the background pictures on arbitrary bytes: the best image with its
 // transparency mask, or EMorphError.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading an INI file as the system does: once as the settings and sequence files are read
 // (encoding by byte-order mark, else line by line), once as a project is read (UTF-8 preset,
 // undecodable lines recovered as ANSI and reported). Then the typed reads, and the lines as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets: small valid files of every kind, made by our
 // own writers where the system has one (BMP, JPEG, INI, project, AVI) and by the picture
 // builders of the tests otherwise (GIF, PNG, icons, BMP variants). Usage:

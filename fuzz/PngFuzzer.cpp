@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG decoder of the source pictures on arbitrary bytes: it decodes or raises EMorphError.
 #include "Bitmap.h"
 #include "PngFile.h"

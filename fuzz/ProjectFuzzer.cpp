@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a project file: the INI text, the point and triangle lists, the stored picture
 // names resolved against the project's folder. The folder holds small pictures that the
 // names of the seed projects refer to. A loaded project saved and loaded again has the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on every file of the folders (or files) named on the command line,
 // in name order, as the regression test of its seed corpus and of the reproducers of fixed
 // findings. A folder that does not exist is skipped (a target without findings has no

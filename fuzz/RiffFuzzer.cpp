@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RIFF parser with which the video tests take AVI files apart, on arbitrary bytes: it
 // walks every chunk and list within the file and never reads past its end.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a sequence file: the INI text, the multi-morph's own settings, the member sections
 // and their project files found relative to the sequence's folder (the scratch folder holds
 // two small projects the seeds name). The loaded sequence builds its sub-sequences, and saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the user's settings file as the editor does at start: the file with its byte-order
 // mark and escaped line breaks, the recent files, the typed histories of the input fields and
 // the window places. Values written back read the same after a save and a new load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file as a whole without ever leaving a torn or lost one, and the German texts of
 // its failures. Paths use "/".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Letter-case blind comparison of UTF-8 strings: Unicode simple case folding, then code
 // points. The order is the same on every machine and in every locale, and "" sorts first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recently used project and sequence files: entries at the end of the window's file menu
 // ("&1 /path/file.qvp" with command 270 for the most recent, up to 9 entries), stored in the
 // settings section "FileHist" as F1 (oldest) to F9. Files that no longer exist are dropped.

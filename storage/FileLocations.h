@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the system keeps its files: the user's settings folder and documents folder, after
 // the XDG base directory and user directory conventions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File system helpers of the storage code. Paths use "/".
 #pragma once
 

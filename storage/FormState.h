@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing and restoring a window's placement, font and state in the user settings. The
 // window is reached through IFormWindow, which the editor's windows implement.
 #pragma once

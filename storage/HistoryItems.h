@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed history of an input field (the history combo box without its widget): values
 // newest first, at most maxHistory of them, stored in the settings section HistName under
 // "Hist" as one value, items joined by CR LF and line breaks inside items written as "¶".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI document of one file. Nothing is written until Save, destruction with unsaved
 // changes, or the first read after a change once the file is more than ten seconds old.
 // Save raises when the file cannot be written; the writes on reads and on destruction are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One section of an INI document: its lines in file order. A key line has a name and a
 // non-empty value ("name=value"); a plain line (comment, text without "=", raw line) has an
 // empty name and its whole text as value. Lookups by name ignore letter case and take the

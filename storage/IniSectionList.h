@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections of an INI document by name, kept sorted: letter case is ignored unless the
 // list is case-sensitive, and the unnamed section "" comes first. Finding, adding and removing
 // a section cost log n; the positions of Name and Section are worked out again after a change,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI document in memory, independent of files: sections of lines with typed reads and
 // writes. Comments, unknown keys and the order of lines within a section are kept; sections
 // are written in sorted order, the unnamed one first and without header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names inside project and sequence files: stored relative to the folder of the file
 // that names them where the two share a folder below "/", read back with "\" accepted as "/"
 // and resolved without regard to letter case when the exact path does not exist. Names are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text encodings of the files the system keeps. Strings in memory are UTF-8; files are read in
 // UTF-8, UTF-16 or the code page of files written on Windows (Windows-1252).
 #pragma once

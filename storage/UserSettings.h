@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user settings store: one INI file in the user's settings folder
 // ($XDG_CONFIG_HOME/Zunt/Quorvel.ini), reached through GetUserSettings. It is written at the
 // first settings read after a change once the file is ten seconds old, and when it is freed.

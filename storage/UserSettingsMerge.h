@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two running copies of the program share one settings file, and each writes its whole
 // document. Before writing, a copy merges what the other one wrote since: a three-way merge of
 // the document as this copy last read or wrote it (base), the file as it is now (disk) and

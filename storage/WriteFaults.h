@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls of the file writers, with a seam for tests: a test arms a failure of the
 // n-th open, write, fsync or rename from now on, or a full disk after a number of bytes, and
 // the real write runs until that point. Unarmed, each call is the plain system call.

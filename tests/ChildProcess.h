@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a piece of a test in a child process under resource limits: the memory a step may
 // take and the processor time it may use are real limits there, and the child's end (exit
 // code, the signal that ended it, its peak memory) is what the test checks.

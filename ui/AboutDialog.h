@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box "Info": product name, version, the year line and two links.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codec choice of the AVI writer as a window: the codecs the installed FFmpeg libraries
 // can encode, with quality, key-frame interval and data rate. The choice starts at the
 // writer's preset (uncompressed frames); the values last confirmed for each codec are kept in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing files to other programs: the desktop's program for a file type, and the external
 // text editor "Tibo". Nothing waits for the program started.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders of the file dialogs, kept in the settings section "File".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal dialog "Einstellungen": picture size, transition length, still frames, easing,
 // frame rate, field order, codec offer and surrounding background of a document, and the
 // application-wide video switches (auto-play, own player). One instance lives for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player window "Play": plays an AVI file inside the program. The frames are decoded with
 // the AVI reader and shown at the file's frame rate in the panel above a bar of 30 pixels,
 // which holds the buttons Play, Stop, Next, Prev, Step and Back (Next and Prev jump to the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing pictures to the outside: the current intermediate frame as BMP or JPEG file, the
 // placed section of a source picture as BMP file, and both opened in the desktop's program
 // for them. None of this changes the morphing. The picture-save dialog is shared by the frame

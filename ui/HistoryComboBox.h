@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editable combo box that remembers the values typed into it, newest first, and offers them
 // in its drop-down list. Each box keeps its list in the user settings under its own history
 // name (section HistName, key "Hist"); without a settings store the list lives in memory only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: construction, menus and tool bar, caption, start-up, close query, dropped
 // files, recent files and idle handling.
 #include "MorphForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window of the editor: it owns the morphing, shows it in three panes (start picture,
 // end picture, the frame at the track bar's position), and turns menu commands, tool buttons,
 // mouse gestures, keys, dropped files and the command line into calls on the document.

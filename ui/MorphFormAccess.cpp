@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls for keyboard users and assistive tools: a German name and tooltip
 // for every tool button, pane, slider and status field, and panes that take the focus.
 #include <QAction>

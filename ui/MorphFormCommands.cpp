@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's project commands beyond opening and saving: a new morphing, the settings
 // dialog on the morphing, the target size and its aspect-ratio question, the choice of the two
 // pictures, and the commands that hand the frame, a picture section or the project to the

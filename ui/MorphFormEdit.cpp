@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's edit modes: switching, the mouse gestures on the source panes, the keys,
 // the mode help and the status memo.
 #include <QAbstractSpinBox>

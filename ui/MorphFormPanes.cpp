@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's three panes: layout, zoom, coordinate mapping, painting, view options.
 #include <QAction>
 #include <QActionGroup>

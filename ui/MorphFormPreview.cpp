@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's preview: the track bar, the frame request and the live preview loop.
 #include <QCoreApplication>
 #include <QThread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the morphing under a new name, with the optional copying of its pictures.
 #include <QFileInfo>
 #include <functional>

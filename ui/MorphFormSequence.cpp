@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's sequence: the page "MultiMorph", the four sequence file commands, opening
 // a sequence, its save question and save-as dialog, and rendering the sequence video with a
 // progress window whose button (or Escape) stops it.

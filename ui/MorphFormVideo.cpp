@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's video commands: "Video erzeugen" with its auto-play, the button for the
 // last video, and the conversion of an existing video.
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain drawing surface whose painting and mouse input are handled by its owner, like a
 // paint box on a form: it has no look of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCanvas drawing operations on a QPainter, so that the engine's overlay drawing and the
 // panes' pictures reach any Qt paint device (a pane, a QImage). Pixels are exact: no
 // anti-aliasing, 1-pixel pens, the hatched brush drawn transparently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's message boxes, file dialogs and colour dialog as Qt windows. Installed by the
 // application for the whole run; engine, storage and video reach it through Dialogs().
 #pragma once

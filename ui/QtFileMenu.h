@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file entries of the file menu as QActions: each entry carries its command
 // identifier, so the identifiers of the list never meet anything of Qt's own.
 #pragma once

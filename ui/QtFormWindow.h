@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt window as the placement store sees it: bounds, state, font and the screens Qt reports.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page "MultiMorph" of the main window: the members of the sequence in a list with a
 // pop-up menu to add and remove them, the chosen member's start and end picture, its project
 // file, sub-sequence number, horizontal alignment and x position, its settings, and the

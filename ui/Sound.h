@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short sounds of the editor, played without waiting. Without an audio device the program
 // stays silent; nothing is reported.
 #pragma once

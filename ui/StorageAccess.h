@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's use of the user settings store. Every access first checks that the store
 // exists and is skipped otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RIFF layer of the AVI writer: one video stream (or none), frames appended as chunks of
 // the 'movi' list, an idx1 index at the end. Past MaxPartSize the file continues in OpenDML
 // form: further RIFF "AVIX" parts, a standard index 'ix00' at the end of every part's 'movi'

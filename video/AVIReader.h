@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the video frames of an AVI file (or any other video FFmpeg can open) one by one as
 // packed device-independent bitmaps: a 40-byte header directly followed by bottom-up 24-bit
 // rows, padded to four bytes.

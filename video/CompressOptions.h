@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codecs an AVI video can be written with, and the options of the codec choice.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codec choice the AVI writer offers when it is asked to: the application installs a dialog
 // (the editor a window, the command line the options of its arguments); the writer reaches it
 // only through CompressorDialog().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-encoding an existing video into a new AVI file, frame by frame, through the AVI writer
 // with its codec choice. Used by the conversion command of the editor and the command line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVI writer: one video stream of 24-bit frames, uncompressed or through a codec, written
 // frame by frame. Calling order: construct; set FPS, Width, Height, Filename; CreateAVIFile;
 // AddAVIFrame once per frame; CloseAVIFile(false); destroy. One writer serves one file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 40-byte bitmap header as the AVI format block and the packed frames carry it.
 #pragma once
 

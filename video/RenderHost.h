@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window lends to a video run: the target pane that shows finished frames, the
 // progress bar (the preview track bar in the editor), the processing of pending window
 // messages between frames, and the two flags that coordinate a run with the rest of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering a morphing: one frame or field for the target pane, and the whole video through
 // the AVI writer. Both are the main window's operations and reach the window only through a
 // TRenderHost.

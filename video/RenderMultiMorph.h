@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering a multi-morph: the sequence video through the AVI writer, with progress and stop
 // through a TRenderHost as the morph video has them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One codec of the AVI writer: FFmpeg's encoder fed with 24-bit bottom-up frames, converted to
 // the codec's pixel format by libswscale. Never produces B-frames, so the packets come in the
 // order of the frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file a video goes to. The frames are written into a new file beside the target, which
 // takes the target's place only when the video is complete; until then, and after a failure
 // or a cancel, the target stays as it was. Only a regular file that the user may write is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments of one command of quorvel-cli: positional arguments and options, each option
 // written "--name value", "--name=value" or, for flags, "--name".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table of quorvel-cli: one entry per command with its usage, its options and the
 // function that runs it. A new command is one more entry in CliCommands.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli: renders, inspects and converts Quorvel projects without the editor.
 #include <iostream>
 #include <string>

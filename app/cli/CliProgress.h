@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long commands on a terminal: Ctrl+C as a stop request, and a progress bar on stderr.
 #pragma once
 

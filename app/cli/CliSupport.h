@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What several commands of quorvel-cli share: the messages of the engine on stderr, loading a
 // project, the codec options and the names of written pictures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli convert: an existing video written again frame by frame with the chosen codec.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli frame and blend: one intermediate frame of a project, by morphing or by the
 // cross-dissolve without geometry, saved as the editor's frame export saves it.
 #include "CliCommands.h"

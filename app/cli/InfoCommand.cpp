@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli info: what a project holds, as text or as one JSON object.
 #include <cstdio>
 #include <filesystem>

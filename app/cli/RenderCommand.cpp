@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli render: the whole video of a project with its own settings; the codec comes
 // from the command line instead of the project's codec dialog.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli sequence: the video of a sequence file with the sequence's own settings; the
 // codec comes from the command line instead of the codec dialog.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's fluid paths at 1920 x 1080: repainting a source pane at 50 % zoom, the net-mode
 // mouse move (lookup, proposal and the repaint of both panes) and the live preview, on Qt's
 // offscreen platform with a settings folder of its own.

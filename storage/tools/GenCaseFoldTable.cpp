@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes CaseFoldTable.inc: the simple case folding of Unicode as sorted pairs (code point,
 // folded code point), from ICU. Run once when the Unicode version should move:
 //   g++ -O2 GenCaseFoldTable.cpp -o /tmp/gen $(pkg-config --cflags --libs icu-uc) &&

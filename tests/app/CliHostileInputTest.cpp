@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli handed hostile or huge input: devices, pipes, sparse files, absurd sizes and
 // counts. Each is refused or handled at a cost that follows the work asked for; the program
 // runs in a child under an address-space limit where memory is the point, and under an alarm

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What quorvel-cli does with the files it writes: outputs that are refused and stay as they
 // were, outputs that are inputs, and the exit code 1 whenever the output would not be what the
 // project asks for. Cases that need an unprivileged user run the program as nobody.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli on the bundled example project: every command with its outputs checked by their
 // real readers (ffprobe, the picture decoder), and Ctrl+C during a render.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running quorvel-cli as a user does: arguments, exit code, standard output and error.
 #pragma once
 

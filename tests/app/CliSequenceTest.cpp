@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli sequence on a sequence file of two copies of the example project: the video by
 // ffprobe, sequences with nothing to render, files that are no sequence.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli without a project: help, version, wrong usage and a project that is not there.
 #include <gtest/gtest.h>
 

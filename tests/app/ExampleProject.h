@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled example project copied into a scratch folder for a test of the programs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Eased progress: the angle range of a transition and the position of every sample of its
 // grid of 2F half-steps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From two picture files on disk to the frame half-way: decoding, the image rectangles
 // resampled to the target, the interpolated net and the cross-dissolve, checked against
 // values worked out here from the rules for a few interior pixels.

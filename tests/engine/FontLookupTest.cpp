@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the text font through fontconfig: the installed DejaVu Sans wherever it lies, a
 // folder that only the configuration names, and no stand-in for a family that is missing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory follows the work asked for: a loaded project holds no frame buffers, the triangle
 // masks exist only in the net mode, a size the memory cannot hold is refused before anything
 // changes, and a picture file is read only as far as its header says.

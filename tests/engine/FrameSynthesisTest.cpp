@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame synthesis: the fixed-point formulas, the blend, the field rows, the index map and the
 // refusal of impossible requests.
 #include <gtest/gtest.h>

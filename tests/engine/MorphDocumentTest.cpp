@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document operations: points, mirroring, deletion with renumbering, selection, modes and
 // the status text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-morph model: members, sub-sequence groups, alignment, the proposed video name.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overlays drawn on a real bitmap canvas: point markers with their colours, sizes and
 // clamping, the grid of triangles with its hatch, the selected triangle, the colour-index
 // raster and the scaling from target pixels to the pane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged files of every format: cut at every length and with random bytes changed, each
 // decoder either decodes or raises EMorphError, never anything else (and under the sanitizers
 // never reads outside the data).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared ground of the picture file tests: a scratch folder, picture files written directly
 // with libjpeg, giflib and libpng, and a builder for hand-made BMP variants.
 #pragma once

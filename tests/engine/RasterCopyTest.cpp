@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving pixels: drawing, stretching and copying bitmaps, and the pixel-buffer transfers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the raster tests: bitmaps of a known content and a coverage counter for the
 // scanners.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shapes on the bitmap canvas: rectangles, lines, polygons and their coverage rules.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text on the raster surface, with the system font and with the built-in font.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Source images: picture files decoded by extension, the placeholder of a missing file, the
 // messages of unusable and broken files, the image rectangle and its resampling, and the
 // file operations of a source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Target size and background: buffers and points follow a size change, impossible sizes are
 // refused, and frames are placed on a colour or picture background.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Triangle geometry: the side of a line, the inclusive point-in-triangle test, the triangle
 // masks of the sources and the proposal of a triangle from the points nearest to the mouse.
 #include <gtest/gtest.h>

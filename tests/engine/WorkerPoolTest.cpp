@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker pool: every part of every job runs once, whether the workers are spinning or
 // asleep, and jobs of concurrent callers do not mix.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled example project: the file is laid out exactly as the program writes project
 // files, its point and triangle lists are well-formed, the triangles tile the whole frame
 // without fold-overs in either picture, and the pictures fit the stored image rectangles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small readers for the packaging tests: whole files and little- and big-endian numbers.
 #pragma once
 

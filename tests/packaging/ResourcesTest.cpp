@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt resource list: every file it names exists, every alias the editor uses is there at
 // every size, the PNG files have the pixel size their folder promises, and the sound "flup"
 // has the format the editor plays.

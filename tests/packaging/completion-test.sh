@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed shell completions of quorvel-cli: bash completes commands, options, option
 # values and the input files of a command, and offers every option the program's own help
 # names; the zsh and fish files are where those shells look and parse (when the shells exist).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packaging agrees with the rest of the tree: the package's version is the
 # program's, every build dependency is in scripts/install-deps, the homepage is the
 # metainfo's, debian/rules is executable. With QUORVEL_TEST_DEB=1 (several minutes) it also

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed desktop entry passes desktop-file-validate, names the installed icon and the
 # installed file types, and speaks German and English.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The committed example project and sound are what their scripts make.
 . "$(dirname "$0")/lib.sh"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build twice, staged below DESTDIR and into a plain prefix, and checks both
 # trees: every file in its place, nothing outside the prefix, the caches only without DESTDIR.
 . "$(dirname "$0")/lib.sh"

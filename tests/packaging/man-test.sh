@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed manual pages format without a warning, and the page of quorvel-cli names
 # every command and option that the program's own help names.
 . "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed AppStream metainfo validates without a single remark, also together with the
 # desktop entry and the icons it names, and says what the installed tree holds: the desktop
 # entry, the programs, the file types and the program's version.

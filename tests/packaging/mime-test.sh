@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed file types resolve through the installed MIME database: by name (the glob)
 # and, for files without the extension, by content (the type line), with GIO and xdg-mime.
 . "$(dirname "$0")/lib.sh"

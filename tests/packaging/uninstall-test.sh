@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a prefix of its own beside files that are not ours, uninstalls with the
 # manifest, and finds every installed file gone, the program's own folders gone, the others'
 # files untouched and the refreshed databases without our file types and desktop entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file as a whole: what the old file was besides its bytes (mode, group, its other
 // names) survives, long names work, files the user may not write are refused, and the
 // leftovers of a killed writer go.

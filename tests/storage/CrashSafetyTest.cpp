@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Killing a process while it saves: a project file and the settings file are afterwards always
 // exactly one complete version, the old one or a newer one, never a mix or a torn file.
 #include <gtest/gtest.h>

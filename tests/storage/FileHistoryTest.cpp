@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file list in the file menu and in the settings.
 #include <gtest/gtest.h>
 

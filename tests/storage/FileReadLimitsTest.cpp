@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the files of our own formats costs what their size asks for: devices and pipes are
 // refused without waiting on them, a file above the stated limit is refused unread, and an INI
 // document of many sections loads in n log n (a child process with a processor-time limit

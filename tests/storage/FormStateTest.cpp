@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window placement against the settings file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed history of input fields.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI document and its file: encodings, the ten-second rule, saving and reloading.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How file text comes back after a load and a save.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project file of a morphing: writing, reading, stored picture names and odd content.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored file names relative to a folder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving that fails at each step of writing the file (open, write, fsync, rename, a full disk):
 // the old file stays byte for byte, no temporary file is left, the document keeps its file
 // name, its content and its modified flag, and the message names the file and the reason.

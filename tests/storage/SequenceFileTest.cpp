@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence file of a multi-morph: member sections, relative member paths, the
 // multi-morph's own settings, and files written elsewhere or damaged.
 #include <gtest/gtest.h>

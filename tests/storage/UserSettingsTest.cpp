@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file, its place and the documents folder.
 #include <gtest/gtest.h>
 

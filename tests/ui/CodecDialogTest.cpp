@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codec choice window as the AVI writer's codec dialog: the codecs offered, the preset,
 // the values remembered per codec, and cancel.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the tests of the dialogs, the player and the commands: a fresh settings
 // store per test, scripted message boxes, a scratch folder, and running an action on the next
 // modal window so that no test waits for a user.

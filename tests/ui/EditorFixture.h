@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window on a fresh settings store, with scripted dialogs, and the gestures the tests
 // perform on its panes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor and its settings file: names stored so that a later start from anywhere finds
 // them, and trouble with the file told in the window.
 #include <pwd.h>

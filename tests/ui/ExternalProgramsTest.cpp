@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting other programs: the text editor Tibo, the desktop's default text editor by its
 // desktop entry, and the desktop's program for a file type.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting the intermediate frame and the image sections: the file kinds by extension, the
 // EXIF block as exiftool reads it, existing files, the remembered folders and the shared
 // picture-save dialog.

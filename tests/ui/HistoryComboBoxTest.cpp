@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history combo box: what it remembers and when, its keys and the shared pop-up menu.
 #include <QAbstractItemView>
 #include <QAction>

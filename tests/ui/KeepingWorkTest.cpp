@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor keeps the user's work: a file that cannot be opened leaves the open morphing as it
 // was (and a later Ctrl+S writes that morphing), a background picture that cannot be decoded
 // neither stops the start nor enters the project through the settings dialog, and "Ja" to the

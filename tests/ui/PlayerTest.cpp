@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player window on real AVI files written by the AVI writer: stepping through the frames,
 // the jumps to the ends, playing at the file's rate, the window size and the open dialog.
 #include <QScreen>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project commands of the main window: a new morphing through the settings dialog, save as
 // with and without copying the pictures, the proposed names, the aspect-ratio question, the
 // picture choice, the export commands and the save question before handing the project out.

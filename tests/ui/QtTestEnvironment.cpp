@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every UI test runs inside one QApplication on the offscreen platform, with a settings folder
 // of its own so that no test touches the user's settings.
 #include <gtest/gtest.h>

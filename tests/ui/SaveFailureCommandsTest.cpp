@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's save commands when the file cannot be written: the message names the file, the
 // document keeps its name (caption, recent files) and stays modified, the command answers
 // false so that closing does not go on, and the file on disk keeps its bytes.

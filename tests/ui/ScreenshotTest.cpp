@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor with the bundled example, rendered on the offscreen platform. With
 // QUORVEL_SCREENSHOT set to a file name the picture is written there (docs/screenshot.png
 // for the README).

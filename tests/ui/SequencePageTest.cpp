@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page "MultiMorph": opening a sequence, adding, removing and choosing members, the
 // alignment arithmetic and the x box, the sequence file commands, rendering from the page.
 #include <QComboBox>

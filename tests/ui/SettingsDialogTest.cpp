@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: size lock and presets, the unit switch and the frame rate, the easing
 // rows, the background page, the video switches and the copying between dialog and document.
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video commands of the main window: "Video erzeugen" writing a file ffprobe accepts, the
 // auto-play rules, errors in an information box, the button for the last video and the hidden
 // conversion command.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The editor on a real X server without a window manager (nobody activates its window):
 # "quorvel PROJECT" must open the project on its own and show it in the title.
 # QUORVEL_EDITOR names the program, QUORVEL_SOURCE the source tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames of a morph video taken one by one: the same frames, in the same number, as the
 // video command writes, in every field order and easing.
 #include <gtest/gtest.h>

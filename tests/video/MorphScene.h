@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small morphing built in memory for the rendering tests: two drawn pictures saved as BMP
 // files, the four corner points and a middle point that moves, four triangles that cover the
 // whole frame (so no pixel depends on what the target held before).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video of a morphing: frame counts, the positions of the frames and fields, the size with
 // and without background, stopping, refusing and cleaning up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence video: two tracks of members with different lengths on a coloured background,
 // compared frame by frame with the members' own videos; members left out, stopping, rate.
 #include <gtest/gtest.h>

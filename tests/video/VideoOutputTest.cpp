@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the writer puts a video: a new file beside the target that replaces it only when
 // complete, outputs that are refused, and every failure leaving the old file as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the video tests: a scratch folder, the ffprobe/ffmpeg command line as the real
 // client of the files written, test pictures, and a small RIFF parser.
 #pragma once

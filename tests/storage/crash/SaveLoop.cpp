@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a project or the settings over and over, version after version, until it is killed:
 //   quorvel-save-loop project|settings <file> <first version>
 // After every project save the file's time is set a minute back, as for a project that was

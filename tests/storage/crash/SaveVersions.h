@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered versions of a project file and of a settings file, written the way the program
 // writes them, for the tests that stop a saving process at random moments. Version k of a file
 // is always the same bytes, so a file can be told to be exactly some complete version.

@@ -87,7 +87,7 @@ TForm1::TForm1(QStringList arguments, QWidget* parent)
   resize(750, 522 + menuBar()->sizeHint().height());
   move(200, 100);
   FormCreate();
-  CreateCommandWindows();  // after FormCreate: a project re-opened there is not primed
+  CreateCommandWindows();          // after FormCreate: a project re-opened there is not primed
   qApp->installEventFilter(this);  // the window sees keys before its controls
   if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
     connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::ApplicationIdle);
@@ -290,7 +290,8 @@ void TForm1::CreateToolBar() {
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setIconSize(QSize(22, 22));
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab like every control; Space and Enter stay the window's keys (see eventFilter).
+    b->setFocusPolicy(Qt::TabFocus);
     row->addWidget(b);
     return b;
   };
@@ -373,7 +374,8 @@ void TForm1::CreateBottomPanel() {
   Memo1 = new QPlainTextEdit(PanelBottom);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::NoFocus);
+  Memo1->setFocusPolicy(Qt::TabFocus);  // read by screen readers; Tab leaves it again
+  Memo1->setTabChangesFocus(true);
   Memo1->setGeometry(0, 0, 300, 77);
   TrackBar1 = new QSlider(Qt::Horizontal, PanelBottom);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
@@ -399,8 +401,7 @@ void TForm1::FormCreate() {
   const std::string top = FFileHistory->GetMenuFileTop();
   const std::string current = ReadSettingString("File", "Current", "");
   // A file that cannot be opened is reported; the editor starts all the same.
-  if (FileExists(current))
-    Guarded([&] { OpenProject(current); });
+  if (FileExists(current)) Guarded([&] { OpenProject(current); });
   if (HasExtension(top, ".msq")) Guarded([&] { OpenSequence(top); });
   FLastAVIUsed = ReadSettingString("File", "LastAVI", "");
   const int32_t size = ReadSettingInteger("Opt", "PointSize", qv::PointSize());
@@ -454,8 +455,8 @@ void TForm1::showEvent(QShowEvent* event) {
   // prevent focus stealing would otherwise keep a command-line project unopened.
   if (!FFirstActivation || FFirstActivationQueued) return;
   FFirstActivationQueued = true;
-  QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormActivate(); }); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
 // --- documents ------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ void TSequencePage::CreateControls() {
     *b = new QToolButton;
     (*b)->setAutoRaise(true);
     (*b)->setIconSize(QSize(22, 22));
-    (*b)->setFocusPolicy(Qt::NoFocus);
+    (*b)->setFocusPolicy(Qt::TabFocus);
     (*b)->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolRow->addWidget(*b);
   }
@@ -200,8 +200,8 @@ void TSequencePage::RefreshSeqList() {
 void TSequencePage::ShowPicture(QLabel* image, const std::string& fileName) {
   QPixmap picture;
   if (!fileName.empty() && QFileInfo(ToQ(fileName)).isFile() && picture.load(ToQ(fileName)))
-    image->setPixmap(picture.scaled(kImageWidth, kImageHeight, Qt::KeepAspectRatio,
-                                    Qt::SmoothTransformation));
+    image->setPixmap(
+        picture.scaled(kImageWidth, kImageHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   else
     image->clear();
 }

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <set>
 
 #include "EditorFixture.h"
 #include "HistoryComboBox.h"
@@ -70,9 +71,9 @@ TEST_F(MainWindowTest, ControlsHaveGermanNamesAndTooltipsAndThePanesTakeTheFocus
   std::vector<QWidget*> controls;
   for (QToolButton* b : f.PanelTop->findChildren<QToolButton*>()) controls.push_back(b);
   ASSERT_GE(controls.size(), 12u);
-  for (QWidget* w : std::initializer_list<QWidget*>{f.PaintBoxSrc1, f.PaintBoxSrc2,
-                                                    f.PaintBoxTarget, f.TrackBar1, f.Memo1,
-                                                    f.LabelPictSize, f.Image1})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{f.PaintBoxSrc1, f.PaintBoxSrc2, f.PaintBoxTarget,
+                                       f.TrackBar1, f.Memo1, f.LabelPictSize, f.Image1})
     controls.push_back(w);
   for (QWidget* w : controls) {
     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
@@ -85,6 +86,24 @@ TEST_F(MainWindowTest, ControlsHaveGermanNamesAndTooltipsAndThePanesTakeTheFocus
     Click(pane, QPoint(5, 5));
     EXPECT_EQ(f.focusWidget(), pane) << pane->objectName().toStdString();
   }
+  // Tab walks the focus chain through every visible control.
+  std::set<QWidget*> reached;
+  for (QWidget* w = f.nextInFocusChain(); w != &f; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f) && w->isEnabled())
+      reached.insert(w);
+  for (QWidget* w : controls) {
+    if (w == f.LabelPictSize || w == f.Image1) continue;   // no controls
+    if (!w->isVisibleTo(&f) || !w->isEnabled()) continue;  // Tab passes those by
+    EXPECT_TRUE(reached.count(w)) << w->objectName().toStdString() << " not reached by Tab";
+  }
+  // Space on a tool button reached by Tab is still the window's key: it computes the frame
+  // instead of pressing the button.
+  QToolButton* button = f.PanelTop->findChildren<QToolButton*>().front();
+  button->setFocus();
+  int pressed = 0;
+  QObject::connect(button, &QToolButton::clicked, [&] { ++pressed; });
+  QTest::keyClick(button, Qt::Key_Space);
+  EXPECT_EQ(pressed, 0);
 }
 
 TEST_F(MainWindowTest, HiddenTabsCarryNoCaptionToDraw) {

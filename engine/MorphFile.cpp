@@ -71,17 +71,15 @@ std::string ProjectFolder(const TIni& ini) {
   return AbsoluteFolderOf(ini.FileName());
 }
 
-bool FileTooLarge(const std::string& fn) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(fn, ec);
-  return !ec && size > kMaxProjectFileSize;
-}
-
 }  // namespace
 
-std::string TooLargeText(const std::string& fn, const std::string& what) {
-  return fn + "\rist zu groß für " + what + " (höchstens " +
-         std::to_string(kMaxProjectFileSize >> 20) + " MB)";
+bool RefusedAsTooLarge(const std::string& fn, const std::string& what) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(fn, ec);
+  if (ec || size <= kMaxProjectFileSize) return false;
+  Dialogs().ShowInformation(fn + "\rist zu groß für " + what + " (höchstens " +
+                            std::to_string(kMaxProjectFileSize >> 20) + " MB)");
+  return true;
 }
 
 std::string FormatPointList(const TAngleArray& points) {
@@ -236,10 +234,7 @@ bool TMorphing::LoadFromFile(const std::string& fn) {
 
 bool TMorphing::ReadProject(const std::string& fn) {
   TDeferredEncodingError undecodable;
-  if (FileTooLarge(fn)) {
-    Dialogs().ShowInformation(TooLargeText(fn, "eine Morphing-Datei"));
-    return false;
-  }
+  if (RefusedAsTooLarge(fn, "eine Morphing-Datei")) return false;
   TIni ini(fn, te_UTF8, undecodable.Handler());
   if (!fn.empty() && ini.ReadString(kProject, "Type", "") != kProjectTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morphing-Datei");

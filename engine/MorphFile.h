@@ -18,8 +18,9 @@ namespace qv {
 // about 3.3 MB (65536 points a source, 131072 triangles); a file of tiny sections this large
 // loads in about a second and 200 MB.
 inline constexpr uintmax_t kMaxProjectFileSize = 8u << 20;
-// "<fn>\rist zu groß für <what> (höchstens 8 MB)": a project or sequence beyond that size.
-std::string TooLargeText(const std::string& fn, const std::string& what);
+// A project or sequence file beyond that size is refused: shows "<fn>\rist zu groß für <what>
+// (höchstens 8 MB)" and answers true.
+bool RefusedAsTooLarge(const std::string& fn, const std::string& what);
 // Only the first kMaxProjectLineLength characters of a list take part.
 inline constexpr size_t kMaxProjectLineLength = 4u << 20;
 // Further entries of a list are ignored.

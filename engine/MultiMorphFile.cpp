@@ -46,12 +46,6 @@ bool IsFile(const std::string& fn) {
   return !fn.empty() && std::filesystem::is_regular_file(fn, ec);
 }
 
-bool FileTooLarge(const std::string& fn) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(fn, ec);
-  return !ec && size > kMaxProjectFileSize;
-}
-
 // The number of member sections in a row from "00", counted up to one more than the limit.
 int32_t CountMembers(TIni& ini) {
   int32_t n = 0;
@@ -119,10 +113,7 @@ bool TMultiMorph::LoadFromFile(const std::string& fn) {
 
 bool TMultiMorph::ReadSequence(const std::string& fn) {
   TDeferredEncodingError undecodable;
-  if (FileTooLarge(fn)) {
-    Dialogs().ShowInformation(TooLargeText(fn, "eine Morph-Sequenz-Datei"));
-    return false;
-  }
+  if (RefusedAsTooLarge(fn, "eine Morph-Sequenz-Datei")) return false;
   TIni ini(fn, te_UTF8, undecodable.Handler());
   if (ini.ReadString(kSeqProject, "Type", "") != kSequenceTypeMark) {
     Dialogs().ShowInformation(fn + "\rist keine Morph-Sequenz-Datei");
